@@ -232,13 +232,7 @@ endfunction()
 # tools/check-file-scope-names checks.  With BIBLIONA_TEST_WHOLE_PROGRAMS the
 # program also runs once whole, as <folder>_tests_whole: one process per
 # suite hides a test that leaves a process-wide seam or state changed for
-# the suites after it, which the whole run shows.  Two programs still fail
-# whole and are left out until mended: gridlib_dbgrid_tests (after
-# DBGridParamsTest, a WM_SYSCOLORCHANGE broadcast reaches a utility window
-# whose style object is gone) and app_windows_tests (at exit the base
-# controls' canvas releases a font handle into the cache test::ResetUi has
-# emptied since).
-set(BIBLIONA_WHOLE_RUNS_PENDING gridlib_dbgrid_tests app_windows_tests)
+# the suites after it, which the whole run shows.
 # SUPPORT picks the test main: testsupport (runtime only, the default) or
 # guitestsupport (also starts a QApplication for fonts and images).
 function(bibliona_add_tests)
@@ -268,7 +262,7 @@ function(bibliona_add_tests)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
       TIMEOUT 300)
   endforeach()
-  if(BIBLIONA_TEST_WHOLE_PROGRAMS AND NOT program IN_LIST BIBLIONA_WHOLE_RUNS_PENDING)
+  if(BIBLIONA_TEST_WHOLE_PROGRAMS)
     add_test(NAME ${program}_whole COMMAND ${program})
     set_tests_properties(${program}_whole PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"

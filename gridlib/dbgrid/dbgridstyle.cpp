@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace gdi;
 
@@ -68,7 +69,13 @@ TDBGridEhStyle::TDBGridEhStyle(TComponent* AOwner) : TComponent(AOwner) {
   UpdateSystemColorDepth();
 }
 
-TDBGridEhStyle::~TDBGridEhStyle() { delete FTreeSignPainter; }
+// A style that dies without Free (on the stack, or by a plain delete) must
+// not leave its utility window behind: the next WM_SYSCOLORCHANGE broadcast
+// would call into the dead style.
+TDBGridEhStyle::~TDBGridEhStyle() {
+  detach();
+  delete FTreeSignPainter;
+}
 
 void TDBGridEhStyle::DescribeProperties(TPropertyTable& Props) {
   using T = TDBGridEhStyle;
@@ -96,8 +103,14 @@ void TDBGridEhStyle::DescribeProperties(TPropertyTable& Props) {
 }
 
 void TDBGridEhStyle::BeforeDestruction() {
-  DeallocateHWnd(FWindowHandle);
-  FWindowHandle = 0;
+  detach();
+  TComponent::BeforeDestruction();
+}
+
+// Every step is a no-op once done, so the destructor repeats it for a style
+// that was not freed by Free.
+void TDBGridEhStyle::detach() {
+  DeallocateHWnd(std::exchange(FWindowHandle, nullptr));
   ClearDefaultDBGridEhStyleEh(this);
   while (!FGrids.empty()) {
     TCustomDBGridEh* Grid = FGrids.back();
@@ -105,7 +118,6 @@ void TDBGridEhStyle::BeforeDestruction() {
     // A grid that found no default style stays listed; let it go here.
     if (!FGrids.empty() && FGrids.back() == Grid) FGrids.pop_back();
   }
-  TComponent::BeforeDestruction();
 }
 
 void TDBGridEhStyle::AddChangeNotification(TCustomDBGridEh* Grid) {

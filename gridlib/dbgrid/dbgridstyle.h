@@ -4,9 +4,10 @@
 // tells every registered grid of a change, so one change repaints every grid.
 //
 // Registration: a grid is listed at most once, in registration order (not
-// owned).  Destroying a style hands each grid, last first, a nil style: the
-// grid takes the default style, or keeps none when the default style itself
-// is the one going.
+// owned).  Destroying a style (by Free, a plain delete or on the stack) hands
+// each grid, last first, a nil style: the grid takes the default style, or
+// keeps none when the default style itself is the one going.  It also
+// releases the utility window that hears WM_SYSCOLORCHANGE.
 //
 // Palette screens: DisplayColorCountEh is the screen's colour count, or -1
 // above 256 colours; selection colours are lightened only at -1 and fall back
@@ -173,6 +174,8 @@ private:
   void getDataCellSelectionColors(TCustomDBGridEh* Grid, bool Themed, bool InMultiSelection, TColor AColor,
                                   TColor EntryColor, TColor& SelColor, TColor& SelFontColor);
   bool isHotTrackRow(TCustomDBGridEh* Grid, Integer ACol, Integer ARow);
+  // Releases the utility window, the default-style slot and the grids.
+  void detach();
 
   Integer FDataCellHorzOffset = -1;
   TSortMarkerStyleEh FDefaultSortMarkerStyle = smstFrameEh;

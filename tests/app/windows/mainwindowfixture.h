@@ -32,6 +32,7 @@
 #include "platform/rtl/units.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/graphics/graphicsunit.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/platform/ui/formfixture.h"
 
@@ -74,7 +75,13 @@ protected:
   MainWindowFixture() : FormFixture(MemoryClipboard) {}
 
   void SetUp() override {
-    InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});
+    // The graphics layer before the grid units: units shut down in the
+    // reverse order of their start, and the grid units' shared objects (the
+    // base controls' screen canvas) hold handles of its handle cache.
+    // Started later, by a suite after this one in the program, it would be
+    // shut down first and the canvas would release its font into a fresh,
+    // empty cache.
+    InitializeUnits({GraphicsUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});
     FormFixture::SetUp();
     // The grid services, as the program starts them, after the windowing
     // unit their clipboard formats register with.

@@ -4,12 +4,14 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/styles.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/messages.h"
 #include "gridlib/base/winroutines.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -151,6 +153,53 @@ TEST_F(DBGridStyleTest, DestroyingTheDefaultStyleLeavesGridsWithoutAStyle) {
   Grid->SetStyle(nullptr);  // no default style to take
   EXPECT_EQ(Grid->Style(), nullptr);
   InitializeDBGridsEh();
+}
+
+// However a style dies, its grids move to the default style and its utility
+// window goes with it: a window left behind would take the next system
+// colour change into the dead style.
+TEST_F(DBGridStyleTest, AStyleDyingAnyWayLeavesNoWindowOrGridBehind) {
+  const auto windowCount = [] {
+    int Count = 0;
+    ForEachWindowHandle([&Count](gdi::HWND) { ++Count; });
+    return Count;
+  };
+  using TUse = std::function<void(TDBGridEhStyle*)>;
+  struct Case {
+    const char* Name;
+    std::function<void(const TUse&)> Live;  // makes a style, hands it to Use, ends it
+  } Cases[] = {
+      {"Free",
+       [this](const TUse& Use) {
+         auto* S = new TDBGridEhStyle(Form);
+         Use(S);
+         S->Free();
+       }},
+      {"plain delete",
+       [this](const TUse& Use) {
+         auto* S = new TDBGridEhStyle(Form);
+         Use(S);
+         delete S;
+       }},
+      {"on the stack",
+       [](const TUse& Use) {
+         TDBGridEhStyle S(nullptr);
+         Use(&S);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Before = windowCount();
+    C.Live([&](TDBGridEhStyle* S) {
+      EXPECT_EQ(windowCount(), Before + 1);
+      Grid->SetStyle(S);
+      Other->SetStyle(S);
+    });
+    EXPECT_EQ(windowCount(), Before);
+    EXPECT_EQ(Grid->Style(), GetDefaultDBGridEhStyle());
+    EXPECT_EQ(Other->Style(), GetDefaultDBGridEhStyle());
+    BroadcastToTopLevels(gdi::WM_SYSCOLORCHANGE, 0, 0);
+  }
 }
 
 TEST_F(DBGridStyleTest, SystemColourChangeUpdatesTheDepthAndReportsAFailure) {

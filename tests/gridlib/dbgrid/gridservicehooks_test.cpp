@@ -1,5 +1,9 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 
+#include "gridlib/dbgrid/dbgridfinddlg.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "platform/rtl/units.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -50,7 +54,11 @@ TEST(GridServiceHooksTest, UninstalledServicesAnswerNone) {
   EXPECT_TRUE(Heard.isEmpty());
   EXPECT_EQ(GridSTFilterToStringEh(SomeGrid, true), String());
   EXPECT_FALSE(locate());
-  EXPECT_EQ(ExecuteDBGridEhFindDialogProc, nullptr);
+  // The find dialog's launcher comes with the data grid unit, which the
+  // suites before this one in the program may have started.
+  const TExecuteDBGridEhFindDialogProcEh Launcher =
+      IsUnitInitialized(DBGridsUnitEh.Name) ? &ExecuteDBGridEhFindDialog : nullptr;
+  EXPECT_EQ(ExecuteDBGridEhFindDialogProc, Launcher);
 }
 
 TEST(GridServiceHooksTest, InstalledServicesReceiveTheCallsUntilTakenBack) {

@@ -309,12 +309,13 @@ std::function<bool()> clickActivation(HWND Target, LRESULT Hit, UINT Msg) {
 
 using TResolve = std::function<bool(MSG& Msg)>;
 
-void queueInput(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, TResolve Resolve, String Text = String(),
-                std::shared_ptr<void> Source = nullptr, std::function<bool()> OnRemove = nullptr) {
-  MSG M{Window, Msg, WParam, LParam, 0, cursor()};
+// Queues Input (its Msg's window, number and parameters, and what travels
+// with it) with the cursor position and the key table it comes with.
+void queueInput(ui_detail::TInputMessage Input) {
+  Input.Msg.pt = cursor();
   auto Keys = std::make_shared<const std::array<Byte, 256>>(router().Keys);
-  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove), std::move(Resolve),
-                         [Keys] { router().MessageKeys = *Keys; }});
+  Input.OnLeave = [Keys] { router().MessageKeys = *Keys; };
+  ui_detail::QueueInput(std::move(Input));
 }
 
 // Mouse input goes to the window holding the capture when it is taken out
@@ -351,8 +352,10 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
                         (Object->ClassStyle() & CS_DBLCLKS);
-    queueInput(Target, clientMessage(Action, Button, Double), mouseKeys(),
-               PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()), String(), std::move(Source));
+    queueInput({.Msg = {Target, clientMessage(Action, Button, Double), mouseKeys(),
+                        PointToLParam(Object->ScreenToClient(Screen))},
+                .Source = std::move(Source),
+                .Resolve = toCapture(mouseKeys())});
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
@@ -377,12 +380,12 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     const UINT Msg = clientMessage(Action, Button, Double);
     std::function<bool()> Activation;
     if (Action == TMouseAction::Down) Activation = clickActivation(Target, Hit, Client ? Msg : nonClient(Msg));
-    if (Client)
-      queueInput(Target, Msg, mouseKeys(), PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()),
-                 String(), std::move(Source), std::move(Activation));
-    else
-      queueInput(Target, nonClient(Msg), WPARAM(Hit), PointToLParam(Screen), toCapture(mouseKeys()), String(),
-                 std::move(Source), std::move(Activation));
+    const MSG M = Client ? MSG{Target, Msg, mouseKeys(), PointToLParam(Object->ScreenToClient(Screen))}
+                         : MSG{Target, nonClient(Msg), WPARAM(Hit), PointToLParam(Screen)};
+    queueInput({.Msg = M,
+                .Source = std::move(Source),
+                .OnRemove = std::move(Activation),
+                .Resolve = toCapture(mouseKeys())});
   }
   if (R.Hooks.MouseMoved) R.Hooks.MouseMoved(Target, Screen);
   ui_detail::DrainInput();
@@ -433,8 +436,8 @@ void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::s
   syncModifiers(Shift);
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
-  queueInput(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen), nullptr,
-             String(), std::move(Source));
+  queueInput({.Msg = {Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen)},
+              .Source = std::move(Source)});
   ui_detail::DrainInput();
 }
 
@@ -451,15 +454,17 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
   const std::uint32_t KeyData = 1 | (std::uint32_t(ScanCode & 0xFF) << 16) | (Extended ? 1u << 24 : 0) |
                                 (Alt ? 1u << 29 : 0) | (Repeat || !Down ? 1u << 30 : 0) | (Down ? 0 : 1u << 31);
   const UINT Msg = Down ? (System ? WM_SYSKEYDOWN : WM_KEYDOWN) : (System ? WM_SYSKEYUP : WM_KEYUP);
-  queueInput(Target, Msg, VirtualKey, LPARAM(KeyData), toKeyTarget,
-             Down ? KeyCharacters(VirtualKey, Shift, Text) : String(), std::move(Source));
+  queueInput({.Msg = {Target, Msg, VirtualKey, LPARAM(KeyData)},
+              .Text = Down ? KeyCharacters(VirtualKey, Shift, Text) : String(),
+              .Source = std::move(Source),
+              .Resolve = toKeyTarget});
   ui_detail::DrainInput();
 }
 
 void routeCommit(HWND Window, const String& Text, std::shared_ptr<void> Source) {
   const HWND Target = keyTarget(Window);
   if (!Target || Text.isEmpty()) return;
-  for (QChar C : Text) queueInput(Target, WM_CHAR, C.unicode(), 1, toKeyTarget, String(), Source);
+  for (QChar C : Text) queueInput({.Msg = {Target, WM_CHAR, C.unicode(), 1}, .Source = Source, .Resolve = toKeyTarget});
   ui_detail::DrainInput();
 }
 

@@ -403,7 +403,7 @@ namespace gdi {
 
 BOOL PostMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Window && !IsWindow(Window)) return false;
-  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr, nullptr, nullptr});
+  post({.Msg = stamped(Window, Msg, WParam, LParam)});
   return true;
 }
 
@@ -445,8 +445,7 @@ BOOL TranslateMessage(const MSG& Msg) {
       Known ? Q.Last.Text : KeyCharacters(WORD(Msg.wParam), KeyDataToShiftState(Integer(Msg.lParam)), String());
   const UINT CharMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   for (QChar C : Chars)
-    post({stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), String(), Known ? Q.Last.Source : nullptr, nullptr,
-          nullptr, nullptr});
+    post({.Msg = stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), .Source = Known ? Q.Last.Source : nullptr});
   return !Chars.isEmpty();
 }
 
@@ -626,7 +625,7 @@ std::vector<MSG> Pending() {
   return Result;
 }
 
-void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr, nullptr, nullptr}); }
+void PostInput(const MSG& Msg) { ui_detail::QueueInput({.Msg = Msg}); }
 
 bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds) {
   for (int Round = 0; Round < MaxRounds; ++Round) {

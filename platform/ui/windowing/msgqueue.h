@@ -147,7 +147,8 @@ namespace ui_detail {
 // False drops it (no window takes it any more).  Resolve answers from the
 // state alone: a peek that leaves the message calls it too.  A message
 // retargeted to another window leaves its Source behind: the Qt event
-// belongs to the widget it came to.
+// belongs to the widget it came to.  Built with designated initializers
+// ({.Msg = M, .Resolve = R}); a member left out is empty.
 struct TInputMessage {
   gdi::MSG Msg;
   String Text;

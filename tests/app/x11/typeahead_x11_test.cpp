@@ -1,13 +1,17 @@
 // Input made while the program is busy, on the program as shipped: the
 // process is stopped (as a slow window start or a heavy search holds it),
 // the X server itself makes the keys and clicks, and the process runs on.
-// Each key then goes to the window focused when the program takes it, and
-// each mouse message to the window holding the mouse then: the text typed
-// right after F4 lands in the reference editor F4 opens, as the user saw it
-// going, and is stored when the editor closes; a click on a grid's current
-// cell, which hands the mouse to the cell editor it opens, hands it the
-// release made with it, so the clicks after it reach the grid.  Ten rounds
-// each, every one of which must work.
+// Each key then goes to the window focused when the program takes it, or
+// to the menu or the question in front then, and each mouse message to the
+// window holding the mouse then, else to the window under the pointer as
+// the windows are then: the text typed right after F4 lands in the
+// reference editor F4 opens, as the user saw it going, and is stored when
+// the editor closes, also past a click on the main window the editor
+// disabled meanwhile; a click on a grid's current cell, which hands the
+// mouse to the cell editor it opens, hands it the release made with it, so
+// the clicks after it reach the grid; the J typed behind Alt+T picks its
+// item of the menu, the Escape typed behind a click that asks a question
+// answers it.  Ten rounds each, every one of which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
 #include <csignal>

@@ -476,14 +476,19 @@ void refusePress(HWND Window) {
   if (Top && !IsWindowEnabled(Top) && H.RefusedPress) H.RefusedPress();
 }
 
-// Whether Window still takes input and lies under the pointer at Screen, as
-// far as our windows tell (none of them there: as far as the window system
-// told), so a message that came to it keeps the hit test made then.
-bool stillUnderPointer(HWND Window, POINT Screen) {
-  IWindow* Object = FindWindowObject(Window);
-  if (!Object || !Object->AcceptsInput()) return false;
+// Our top level under the pointer at Screen; 0 for none.
+HWND topLevelAt(POINT Screen) {
   const HWND Under = WindowFromPoint(Screen);
-  return !Under || TopLevelWindow(Under) == TopLevelWindow(Window);
+  return Under ? TopLevelWindow(Under) : nullptr;
+}
+
+// Whether a message that came to Window keeps the hit test made then: the
+// window still takes input and the windows at the pointer are as they were
+// (TopThen: our top level there when it came), so the window system's
+// choice of the window under the pointer stands.
+bool stillUnderPointer(HWND Window, POINT Screen, HWND TopThen) {
+  IWindow* Object = FindWindowObject(Window);
+  return Object && Object->AcceptsInput() && topLevelAt(Screen) == TopThen;
 }
 
 // A mouse action as it arrived, for the target rule.
@@ -494,6 +499,7 @@ struct TMouseArrival {
   bool Captured;  // it came under a capture
   WPARAM Keys;    // the MK_ state it came with
   std::shared_ptr<bool> FirstLost;  // a press: its pair's first press went to none of our windows
+  HWND TopThen;                     // our top level under the pointer when it came
 };
 
 // Mouse input goes to the window holding the capture when it is taken out
@@ -526,7 +532,8 @@ std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
       return TInputTarget::Window;
     }
     if (qtWindowInFront()) return TInputTarget::None;
-    if (!A.Captured && stillDouble(A) == A.Double && stillUnderPointer(M.hwnd, M.pt)) return TInputTarget::Window;
+    if (!A.Captured && stillDouble(A) == A.Double && stillUnderPointer(M.hwnd, M.pt, A.TopThen))
+      return TInputTarget::Window;
     const HWND Under = WindowFromPoint(Screen);
     IWindow* Object = FindWindowObject(Under);
     if (!Object || !Object->AcceptsInput()) return TInputTarget::None;
@@ -544,7 +551,8 @@ std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
 void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, bool Captured,
                 std::shared_ptr<void> Source) {
   const bool Press = Action == TMouseAction::Down;
-  const TMouseArrival A{Action, Button, Double, Captured, mouseKeys(), Press ? router().LastPress.Lost : nullptr};
+  const TMouseArrival A{Action,      Button, Double, Captured, mouseKeys(), Press ? router().LastPress.Lost : nullptr,
+                        topLevelAt(cursor())};
   // The first press of a pair that goes to none of our windows leaves the
   // second a plain press.
   const auto lost = [Lost = A.FirstLost, First = Press && !Double] {
@@ -661,9 +669,9 @@ void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::s
   syncModifiers(Shift);
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
-  auto ToTarget = [Window](MSG& M) {
+  auto ToTarget = [Window, TopThen = topLevelAt(Screen)](MSG& M) {
     if (qtWindowInFront()) return TInputTarget::None;
-    if (!stillUnderPointer(M.hwnd, M.pt)) M.hwnd = wheelTarget(Window, {M.pt.X, M.pt.Y});
+    if (!stillUnderPointer(M.hwnd, M.pt, TopThen)) M.hwnd = wheelTarget(Window, {M.pt.X, M.pt.Y});
     return M.hwnd ? TInputTarget::Window : TInputTarget::None;
   };
   queueInput({.Msg = inputMsg(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen)),

@@ -16,9 +16,10 @@
 //     passes to the parent), then for a move WM_SETCURSOR; HTCLIENT gives
 //     the client message (client point, MK_*), anything else the WM_NC*
 //     message (screen point, WParam = hit code).  A message that came
-//     without a capture to a window still taking input under the pointer
-//     keeps the hit test made when it came; any other (the capture let go
-//     meanwhile, another window there now) is hit-tested again;
+//     without a capture to a window that still takes input, the windows at
+//     the pointer being as they were, keeps the hit test made when it came
+//     (the window system's choice stands); any other (the capture let go
+//     meanwhile, another window shown or hidden there) is hit-tested again;
 //   - windows that do not accept input (disabled, hidden, below a modal
 //     one) get nothing; a press on a window below a modal one brings the
 //     modal one forward (TInputHooks::RefusedPress);

@@ -27,8 +27,11 @@
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/timers.h"
+
+#include <utility>
 
 namespace {
 
@@ -168,6 +171,7 @@ void TfmInform::FormShow(TObject*) {
 
 void TfmInform::Calc() {
   FCounts = TCatalogStatistics();
+  FHistogramAsked = false;
   bbtnHistogr->SetEnabled(false);
   Screen->SetCursor(crSQLWait);
   FDm->fdqCatalog->DisableControls();
@@ -245,6 +249,16 @@ void TfmInform::showCounts() {
   if (ActiveControl() == FFocusAtStart) bbtnHistogr->SetFocus();
   if (SizeFault.isEmpty()) lblSizeN->SetCaption(StatisticsLabels(FCounts).Size);
   else ShowMessageBox(TMessageKind::Warning, SizeFault);
+  if (std::exchange(FHistogramAsked, false) && ActiveControl() == bbtnHistogr) bbtnHistogr->Click();
+}
+
+bool TfmInform::IsShortCut(TWMKey& Message) {
+  const bool Presses = Message.CharCode == gdi::VK_RETURN || Message.CharCode == gdi::VK_SPACE;
+  if (FCounting && Presses && ActiveControl() == FFocusAtStart && KeyDataToShiftState(Message.KeyData).Empty()) {
+    FHistogramAsked = true;
+    return true;
+  }
+  return TForm::IsShortCut(Message);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,12 @@ public:
   };
   THistogramWindow MakeHistogram(Integer First, Integer Last);
   static void FreeHistogram(const THistogramWindow& Window);
+  // While the counts come in and the focus is where counting left it (on
+  // "Exit", as "Histogram" is disabled), Return and Space press nothing and
+  // ask for the histogram instead, opened once the counts are in with the
+  // focus then on "Histogram": typed ahead, they do what they do on the
+  // ready window, and never close it.  Other keys go on as usual.
+  bool IsShortCut(TWMKey& Message) override;
   // "Exit": stores and commits the level (a failure rolls it back and raises
   // again), puts sql0 back; the window closes either way.
   void bbtnOKClick(TObject* Sender);
@@ -137,7 +143,8 @@ private:
   // The figures counted so far into the fields and the value labels: the
   // years and the newest entry from the start, the six counts once all are in.
   void showFigures();
-  // The counts and the catalog file's size shown, "Histogram" enabled.
+  // The counts and the catalog file's size shown, "Histogram" enabled; the
+  // histogram opened when a key asked for it while counting.
   void showCounts();
   // The cursor and fdqCatalog's controls back; no more ticks.
   void stopCounting();
@@ -155,4 +162,5 @@ private:
   TCatalogStatistics FCounts;  // as far as counted
   bool FCounting = false;
   TWinControl* FFocusAtStart = nullptr;  // the focus while counting began
+  bool FHistogramAsked = false;          // Return or Space while counting
 };

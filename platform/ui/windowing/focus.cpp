@@ -297,6 +297,13 @@ void InstallFocusHooks() {
   };
   Input.IsActive = [](HWND TopLevel) { return GetActiveWindow() == TopLevel; };
   Input.ActivateByClick = [](HWND TopLevel) { ActivateWindow(TopLevel, WA_CLICKACTIVE); };
+  Input.RefusedPress = [] {
+    const HWND Active = GetActiveWindow();
+    if (!Active) return;
+    gdi::SetWindowPos(Active, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    focusState().QtAsked = nullptr;  // asked again: the window system may have moved its focus
+    followInQt(Active);
+  };
   // Qt's own activation reports lag behind ours and differ between window
   // systems; clicks activate through the router.  From Qt we take only the
   // application losing the activation (no window of the program has Qt's

@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QInputMethodEvent>
@@ -18,11 +19,23 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+
+// Qt's window-system entry points that its own test library drives:
+// exported by QtGui though in no public header, they are the one way to hand
+// a Qt window input as the window system would (a popup menu's keys and
+// its closing on a click outside, shortcuts and access keys, modal
+// blocking), which a plain sendEvent to a widget skips.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* Window, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers,
+                                    const QString& Text, bool AutoRepeat, ushort Count);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* Window, const QPointF& Local, const QPointF& Global,
+                                      Qt::MouseButtons State, Qt::MouseButton Button, QEvent::Type Type,
+                                      Qt::KeyboardModifiers Modifiers, int Timestamp);
 
 using namespace gdi;
 
@@ -180,6 +193,10 @@ struct TLastPress {
   TPoint Point;
   UInt64 Time = 0;
   bool Valid = false;
+  // Set when the press went to no window of ours (a Qt menu closed on it, a
+  // window below a modal one refused it): the second press is no double
+  // click then.
+  std::shared_ptr<bool> Lost;
 };
 
 constexpr UINT DefaultDoubleClickTime = 500;
@@ -289,51 +306,270 @@ bool isDoubleClick(HWND Window, bool Client, TMouseButton Button, TPoint Point, 
   if (Double)
     L.Valid = false;  // a third press starts a new pair
   else
-    L = {Window, Client, Button, Point, Now, true};
+    L = {Window, Client, Button, Point, Now, true, std::make_shared<bool>(false)};
   return Double;
 }
 
-// Click activation, run when the press is taken out of the queue: answers
-// whether the press stays.
-std::function<bool()> clickActivation(HWND Target, LRESULT Hit, UINT Msg) {
-  return [Target, Hit, Msg] {
-    const TInputHooks& H = router().Hooks;
-    const HWND Top = TopLevelWindow(Target);
-    if (!Top || !H.IsActive || H.IsActive(Top)) return true;
-    const LRESULT Answer =
-        SendMessage(Target, WM_MOUSEACTIVATE, HandleToWParam(Top), MAKELPARAM(WORD(Hit), WORD(Msg)));
-    if (Answer != MA_NOACTIVATE && Answer != MA_NOACTIVATEANDEAT && H.ActivateByClick) H.ActivateByClick(Top);
-    return Answer != MA_ACTIVATEANDEAT && Answer != MA_NOACTIVATEANDEAT;
-  };
+// Click activation, run when a press is taken out of the queue (M: the
+// press as it goes then): answers whether the press stays.  A press that
+// goes to the capture window activates nothing.
+bool clickActivation(const MSG& M) {
+  const TInputHooks& H = router().Hooks;
+  if (router().Capture) return true;
+  const HWND Top = TopLevelWindow(M.hwnd);
+  if (!Top || !H.IsActive || H.IsActive(Top)) return true;
+  const LRESULT Hit = isNonClient(M.message) ? LRESULT(M.wParam) : HTCLIENT;
+  const LRESULT Answer =
+      SendMessage(M.hwnd, WM_MOUSEACTIVATE, HandleToWParam(Top), MAKELPARAM(WORD(Hit), WORD(M.message)));
+  if (Answer != MA_NOACTIVATE && Answer != MA_NOACTIVATEANDEAT && H.ActivateByClick) H.ActivateByClick(Top);
+  return Answer != MA_ACTIVATEANDEAT && Answer != MA_NOACTIVATEANDEAT;
 }
 
-using TResolve = std::function<bool(MSG& Msg)>;
+using TKeyTable = std::array<Byte, 256>;
 
-void queueInput(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, TResolve Resolve, String Text = String(),
-                std::shared_ptr<void> Source = nullptr, std::function<bool()> OnRemove = nullptr) {
-  MSG M{Window, Msg, WParam, LParam, 0, cursor()};
-  auto Keys = std::make_shared<const std::array<Byte, 256>>(router().Keys);
-  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove), std::move(Resolve),
-                         [Keys] { router().MessageKeys = *Keys; }});
+// A message for the queue; queueInput stamps its time and place.
+MSG inputMsg(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) { return {Window, Msg, WParam, LParam, 0, {}}; }
+using ui_detail::TInputTarget;
+
+// Queues Input (its Msg's window, number and parameters, and what travels
+// with it) with the cursor position and the key table it comes with.
+// Qt(Keys) hands the input to a Qt window of the program in front of ours.
+void queueInput(ui_detail::TInputMessage Input,
+                std::function<void(const MSG& M, const TKeyTable& Keys)> Qt = nullptr) {
+  Input.Msg.pt = cursor();
+  auto Keys = std::make_shared<const TKeyTable>(router().Keys);
+  Input.OnTake = [Keys] { router().MessageKeys = *Keys; };
+  if (Qt) Input.ToQt = [Keys, M = Input.Msg, Qt = std::move(Qt)] { Qt(M, *Keys); };
+  ui_detail::QueueInput(std::move(Input));
 }
+
+// ---------------------------------------------------------------------------
+// the program's own Qt windows (menus, message boxes, common dialogs)
+
+bool isOurs(const QWidget* Widget) { return router().Attached.contains(const_cast<QWidget*>(Widget)); }
+
+bool widgetsRun() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The open popup menu, or the modal Qt window of the program: input taken
+// from the queue meanwhile belongs to it, and our windows are below it.
+QWidget* qtWindowInFront() {
+  if (!widgetsRun()) return nullptr;
+  if (QWidget* Popup = QApplication::activePopupWidget()) return Popup;
+  QWidget* Modal = QApplication::activeModalWidget();
+  return Modal && !isOurs(Modal) ? Modal : nullptr;
+}
+
+// The Qt window mouse input at Screen belongs to: the open popup menu takes
+// all of it (a click outside closes it), else a Qt window of the program
+// under the pointer.
+QWidget* qtWindowForMouse(TPoint Screen) {
+  if (!widgetsRun()) return nullptr;
+  if (QWidget* Popup = QApplication::activePopupWidget()) return Popup;
+  QWidget* Under = QApplication::topLevelAt(QPoint(Screen.X, Screen.Y));
+  return Under && !isOurs(Under) ? Under : nullptr;
+}
+
+Qt::KeyboardModifiers qtModifiers(const TKeyTable& Keys) {
+  Qt::KeyboardModifiers Result;
+  if (Keys[VK_SHIFT] & 0x80) Result |= Qt::ShiftModifier;
+  if (Keys[VK_CONTROL] & 0x80) Result |= Qt::ControlModifier;
+  if (Keys[VK_MENU] & 0x80) Result |= Qt::AltModifier;
+  return Result;
+}
+
+// The Qt key of a virtual key (the unshifted one of those that share it).
+int qtKeyOf(WORD VirtualKey) {
+  if (VirtualKey >= 'A' && VirtualKey <= 'Z') return Qt::Key_A + (VirtualKey - 'A');
+  if (VirtualKey >= '0' && VirtualKey <= '9') return Qt::Key_0 + (VirtualKey - '0');
+  if (VirtualKey >= VK_NUMPAD0 && VirtualKey <= VK_NUMPAD9) return Qt::Key_0 + (VirtualKey - VK_NUMPAD0);
+  if (VirtualKey >= VK_F1 && VirtualKey <= VK_F24) return Qt::Key_F1 + (VirtualKey - VK_F1);
+  for (const TQtKey& K : QtKeys)
+    if (K.VirtualKey == VirtualKey) return K.Key;
+  for (const TQtKey& K : KeypadKeys)
+    if (K.VirtualKey == VirtualKey) return K.Key;
+  return 0;
+}
+
+// Gives a key or character message to the Qt window in front through Qt's
+// window-system entry, as the window system would have given it: shortcuts
+// and access keys (Alt+Y on a message box's "&Yes"), the popup menu's keys.
+void keyToQt(const MSG& M, const String& Text, const TKeyTable& Keys) {
+  QWidget* Front = qtWindowInFront();
+  QWindow* Window = Front ? Front->windowHandle() : nullptr;
+  if (!Window) return;
+  const ui_detail::TQtDelivery Delivery;
+  if (M.message == WM_CHAR || M.message == WM_SYSCHAR) {
+    // A letter or digit is its key too: a message box matches access keys by key.
+    const QChar C = QChar(char16_t(M.wParam)).toUpper();
+    const int Key = C.unicode() < 0x80 && C.isLetterOrNumber() ? int(C.unicode()) : 0;
+    qt_handleKeyEvent(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false, 1);
+    return;
+  }
+  const bool Down = M.message == WM_KEYDOWN || M.message == WM_SYSKEYDOWN;
+  constexpr LPARAM RepeatBit = LPARAM(1) << 30;
+  qt_handleKeyEvent(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)), qtModifiers(Keys),
+                    Down ? Text : QString(), Down && (M.lParam & RepeatBit), 1);
+}
+
+Qt::MouseButton qtButton(TMouseButton Button) {
+  switch (Button) {
+    case mbLeft: return Qt::LeftButton;
+    case mbRight: return Qt::RightButton;
+    case mbMiddle: return Qt::MiddleButton;
+  }
+  return Qt::LeftButton;
+}
+
+// Gives a mouse action to the Qt window it belongs to now, as the window
+// system would have: Qt closes a popup menu clicked outside, and takes a
+// click on a window below its modal one for nothing.
+void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKeyTable& Keys) {
+  QWidget* Front = qtWindowForMouse({M.pt.X, M.pt.Y});
+  QWindow* Window = Front ? Front->windowHandle() : nullptr;
+  if (!Window) return;
+  Qt::MouseButtons Held;
+  for (TMouseButton B : {mbLeft, mbRight, mbMiddle})
+    if (Keys[buttonKey(B)] & 0x80) Held |= qtButton(B);
+  const QPointF Global(M.pt.X, M.pt.Y);
+  const QPointF Local = Window->mapFromGlobal(QPoint(M.pt.X, M.pt.Y));
+  const QEvent::Type Type = Action == TMouseAction::Move ? QEvent::MouseMove
+                            : Action == TMouseAction::Down ? QEvent::MouseButtonPress
+                                                           : QEvent::MouseButtonRelease;
+  const ui_detail::TQtDelivery Delivery;
+  qt_handleMouseEvent(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
+                      Type, qtModifiers(Keys), int(M.time));
+}
+
+// ---------------------------------------------------------------------------
+// mouse
+
+// The window a mouse message at Screen goes to, starting from the window
+// under it (WM_NCHITTEST; HTTRANSPARENT passes to the parent), and the hit
+// code; Target 0 when a hit-test handler destroyed it.
+HWND hitTest(HWND Under, TPoint Screen, LRESULT& Hit) {
+  HWND Target = Under;
+  IWindow* Object = FindWindowObject(Target);
+  Hit = SendMessage(Target, WM_NCHITTEST, 0, PointToLParam(Screen));
+  while (Hit == HTTRANSPARENT) {
+    IWindow* ParentObject = FindWindowObject(Object->ParentWindow());
+    if (!ParentObject) break;
+    Target = Object->ParentWindow();
+    Object = ParentObject;
+    Hit = SendMessage(Target, WM_NCHITTEST, 0, PointToLParam(Screen));
+  }
+  return IsWindow(Target) ? Target : nullptr;
+}
+
+// The message for a mouse action to Target with hit code Hit: the client
+// message in its client coordinates, else the non-client one (screen
+// point, WParam = the hit code).
+MSG mouseMessage(HWND Target, LRESULT Hit, UINT ClientMsg, WPARAM Keys, TPoint Screen) {
+  if (Hit != HTCLIENT) return inputMsg(Target, nonClient(ClientMsg), WPARAM(Hit), PointToLParam(Screen));
+  return inputMsg(Target, ClientMsg, Keys, PointToLParam(FindWindowObject(Target)->ScreenToClient(Screen)));
+}
+
+// A window below a modal one (its top level disabled) refuses a press: the
+// modal one comes forward and keeps the keyboard.
+void refusePress(HWND Window) {
+  const TInputHooks& H = router().Hooks;
+  const HWND Top = TopLevelWindow(Window);
+  if (Top && !IsWindowEnabled(Top) && H.RefusedPress) H.RefusedPress();
+}
+
+// Our top level under the pointer at Screen; 0 for none.
+HWND topLevelAt(POINT Screen) {
+  const HWND Under = WindowFromPoint(Screen);
+  return Under ? TopLevelWindow(Under) : nullptr;
+}
+
+// Whether a message that came to Window keeps the hit test made then: the
+// window still takes input and the windows at the pointer are as they were
+// (TopThen: our top level there when it came), so the window system's
+// choice of the window under the pointer stands.
+bool stillUnderPointer(HWND Window, POINT Screen, HWND TopThen) {
+  IWindow* Object = FindWindowObject(Window);
+  return Object && Object->AcceptsInput() && topLevelAt(Screen) == TopThen;
+}
+
+// A mouse action as it arrived, for the target rule.
+struct TMouseArrival {
+  TMouseAction Action;
+  TMouseButton Button;
+  bool Double;    // the router made it a double click for the window it came to
+  bool Captured;  // it came under a capture
+  WPARAM Keys;    // the MK_ state it came with
+  std::shared_ptr<bool> FirstLost;  // a press: its pair's first press went to none of our windows
+  HWND TopThen;                     // our top level under the pointer when it came
+};
 
 // Mouse input goes to the window holding the capture when it is taken out
-// of the queue, as a client message in that window's client coordinates
-// (Keys: the MK_ state it came with): a press that hands the capture to
-// another window (a grid's to its cell editor) hands it the release that
-// came in behind it too.  Without a capture it stays where it came.
-TResolve toCapture(WPARAM Keys) {
-  return [Keys](MSG& M) {
+// of the queue, as a client message in that window's client coordinates: a
+// press that hands the capture to another window (a grid's to its cell
+// editor) hands it the release that came in behind it too.
+bool stillDouble(const TMouseArrival& A) { return A.Double && !(A.FirstLost && *A.FirstLost); }
+
+void toCaptor(const TMouseArrival& A, HWND Captor, MSG& M) {
+  IWindow* Object = FindWindowObject(Captor);
+  if (Captor == M.hwnd && !isNonClient(M.message) && stillDouble(A) == A.Double) return;
+  // A double click becomes the press for a class without double clicks.
+  const bool Double = stillDouble(A) && (Object->ClassStyle() & CS_DBLCLKS);
+  M = {Captor, clientMessage(A.Action, A.Button, Double), A.Keys,
+       PointToLParam(Object->ScreenToClient({M.pt.X, M.pt.Y})), M.time, M.pt};
+}
+
+// Without a capture, mouse input goes to the window under the pointer as
+// the windows are when it is taken out: hit-tested again unless it came
+// without a capture to a window that still takes input and still lies
+// under the pointer.  A window disabled, hidden or below a modal one
+// meanwhile gets nothing; a Qt window of the program in front takes it.
+std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
+  return [A](MSG& M) {
+    const TPoint Screen{M.pt.X, M.pt.Y};
+    if (qtWindowForMouse(Screen)) return TInputTarget::QtWindow;
     const HWND Captor = router().Capture;
-    IWindow* Object = Captor ? FindWindowObject(Captor) : nullptr;
-    if (!Object) return bool(IsWindow(M.hwnd));
-    if (Captor == M.hwnd && !isNonClient(M.message)) return true;
-    UINT Msg = isNonClient(M.message) ? M.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : M.message;
-    const bool Double = Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
-    if (Double && !(Object->ClassStyle() & CS_DBLCLKS)) --Msg;  // the press of a class without double clicks
-    M = {Captor, Msg, Keys, PointToLParam(Object->ScreenToClient({M.pt.X, M.pt.Y})), M.time, M.pt};
-    return true;
+    if (FindWindowObject(Captor)) {
+      toCaptor(A, Captor, M);
+      return TInputTarget::Window;
+    }
+    if (qtWindowInFront()) return TInputTarget::None;
+    if (!A.Captured && stillDouble(A) == A.Double && stillUnderPointer(M.hwnd, M.pt, A.TopThen))
+      return TInputTarget::Window;
+    const HWND Under = WindowFromPoint(Screen);
+    IWindow* Object = FindWindowObject(Under);
+    if (!Object || !Object->AcceptsInput()) return TInputTarget::None;
+    LRESULT Hit = HTNOWHERE;
+    const HWND Target = hitTest(Under, Screen, Hit);
+    if (!Target) return TInputTarget::None;
+    const bool Double = stillDouble(A) && Target == M.hwnd &&
+                        (Hit != HTCLIENT || (FindWindowObject(Target)->ClassStyle() & CS_DBLCLKS));
+    const MSG Now = mouseMessage(Target, Hit, clientMessage(A.Action, A.Button, Double), A.Keys, Screen);
+    M = {Now.hwnd, Now.message, Now.wParam, Now.lParam, M.time, M.pt};
+    return TInputTarget::Window;
   };
+}
+
+void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, bool Captured,
+                std::shared_ptr<void> Source) {
+  const bool Press = Action == TMouseAction::Down;
+  const TMouseArrival A{Action,      Button, Double, Captured, mouseKeys(), Press ? router().LastPress.Lost : nullptr,
+                        topLevelAt(cursor())};
+  // The first press of a pair that goes to none of our windows leaves the
+  // second a plain press.
+  const auto lost = [Lost = A.FirstLost, First = Press && !Double] {
+    if (First && Lost) *Lost = true;
+  };
+  ui_detail::TInputMessage Input{.Msg = M, .Source = std::move(Source), .Resolve = mouseTarget(A)};
+  if (Press) {
+    Input.OnRemove = clickActivation;
+    Input.OnDrop = [Window = M.hwnd, lost] {
+      lost();
+      refusePress(Window);
+    };
+  }
+  queueInput(std::move(Input), [Action, Button, lost](const MSG& Came, const TKeyTable& Keys) {
+    lost();
+    mouseToQt(Came, Action, Button, Keys);
+  });
 }
 
 void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftState Shift,
@@ -351,42 +587,33 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
                         (Object->ClassStyle() & CS_DBLCLKS);
-    queueInput(Target, clientMessage(Action, Button, Double), mouseKeys(),
-               PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()), String(), std::move(Source));
+    queueMouse(mouseMessage(Target, HTCLIENT, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action,
+               Button, Double, /*Captured=*/true, std::move(Source));
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
     IWindow* Object = FindWindowObject(Window);
-    if (!Object || !Object->AcceptsInput()) return;
-    Target = Window;
-    LRESULT Hit = SendMessage(Target, WM_NCHITTEST, 0, PointToLParam(Screen));
-    while (Hit == HTTRANSPARENT) {
-      const HWND Parent = Object->ParentWindow();
-      IWindow* ParentObject = FindWindowObject(Parent);
-      if (!ParentObject) break;
-      Target = Parent;
-      Object = ParentObject;
-      Hit = SendMessage(Target, WM_NCHITTEST, 0, PointToLParam(Screen));
+    if (!Object || !Object->AcceptsInput()) {
+      if (Object && Action == TMouseAction::Down) refusePress(Window);
+      return;
     }
-    if (!IsWindow(Target)) return;  // a hit-test handler destroyed it
+    LRESULT Hit = HTNOWHERE;
+    Target = hitTest(Window, Screen, Hit);
+    if (!Target) return;
     const bool Client = Hit == HTCLIENT;
     if (Action == TMouseAction::Move)
       SendMessage(Target, WM_SETCURSOR, HandleToWParam(Target), MAKELPARAM(WORD(Hit), WORD(WM_MOUSEMOVE)));
     const bool Double = Action == TMouseAction::Down && isDoubleClick(Target, Client, Button, Screen, Now) &&
-                        (!Client || (Object->ClassStyle() & CS_DBLCLKS));
-    const UINT Msg = clientMessage(Action, Button, Double);
-    std::function<bool()> Activation;
-    if (Action == TMouseAction::Down) Activation = clickActivation(Target, Hit, Client ? Msg : nonClient(Msg));
-    if (Client)
-      queueInput(Target, Msg, mouseKeys(), PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()),
-                 String(), std::move(Source), std::move(Activation));
-    else
-      queueInput(Target, nonClient(Msg), WPARAM(Hit), PointToLParam(Screen), toCapture(mouseKeys()), String(),
-                 std::move(Source), std::move(Activation));
+                        (!Client || (FindWindowObject(Target)->ClassStyle() & CS_DBLCLKS));
+    queueMouse(mouseMessage(Target, Hit, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action, Button,
+               Double, /*Captured=*/false, std::move(Source));
   }
   if (R.Hooks.MouseMoved) R.Hooks.MouseMoved(Target, Screen);
   ui_detail::DrainInput();
 }
+
+// ---------------------------------------------------------------------------
+// keys and the wheel
 
 HWND keyTarget(HWND Arrived) {
   const TInputHooks& H = router().Hooks;
@@ -397,10 +624,16 @@ HWND keyTarget(HWND Arrived) {
 // Keys and characters go to the window focused when they are taken out of
 // the queue: keys typed while the program was busy reach the field the user
 // sees by then (the next one after a Tab, the new window's after a key that
-// opened it).
-bool toKeyTarget(MSG& M) {
+// opened it, the menu or the message box a key or a click opened).
+TInputTarget toKeyTarget(MSG& M) {
+  if (qtWindowInFront()) return TInputTarget::QtWindow;
   M.hwnd = keyTarget(M.hwnd);
-  return M.hwnd != nullptr;
+  return M.hwnd ? TInputTarget::Window : TInputTarget::None;
+}
+
+void queueKey(const MSG& M, String Text, std::shared_ptr<void> Source) {
+  queueInput({.Msg = M, .Text = Text, .Source = std::move(Source), .Resolve = toKeyTarget},
+             [Text](const MSG& Came, const TKeyTable& Keys) { keyToQt(Came, Text, Keys); });
 }
 
 // Whether a window of the program that is not one of ours (a Qt menu, a
@@ -428,13 +661,22 @@ HWND wheelTarget(HWND Arrived, TPoint Screen) {
   return nullptr;
 }
 
+// The wheel goes to the window under the pointer as the windows are when
+// the turn is taken out of the queue; nothing while a Qt window of the
+// program is in front of ours.
 void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::shared_ptr<void> Source) {
   setCursor(Screen);
   syncModifiers(Shift);
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
-  queueInput(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen), nullptr,
-             String(), std::move(Source));
+  auto ToTarget = [Window, TopThen = topLevelAt(Screen)](MSG& M) {
+    if (qtWindowInFront()) return TInputTarget::None;
+    if (!stillUnderPointer(M.hwnd, M.pt, TopThen)) M.hwnd = wheelTarget(Window, {M.pt.X, M.pt.Y});
+    return M.hwnd ? TInputTarget::Window : TInputTarget::None;
+  };
+  queueInput({.Msg = inputMsg(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen)),
+              .Source = std::move(Source),
+              .Resolve = ToTarget});
   ui_detail::DrainInput();
 }
 
@@ -451,15 +693,15 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
   const std::uint32_t KeyData = 1 | (std::uint32_t(ScanCode & 0xFF) << 16) | (Extended ? 1u << 24 : 0) |
                                 (Alt ? 1u << 29 : 0) | (Repeat || !Down ? 1u << 30 : 0) | (Down ? 0 : 1u << 31);
   const UINT Msg = Down ? (System ? WM_SYSKEYDOWN : WM_KEYDOWN) : (System ? WM_SYSKEYUP : WM_KEYUP);
-  queueInput(Target, Msg, VirtualKey, LPARAM(KeyData), toKeyTarget,
-             Down ? KeyCharacters(VirtualKey, Shift, Text) : String(), std::move(Source));
+  queueKey(inputMsg(Target, Msg, VirtualKey, LPARAM(KeyData)), Down ? KeyCharacters(VirtualKey, Shift, Text) : String(),
+           std::move(Source));
   ui_detail::DrainInput();
 }
 
 void routeCommit(HWND Window, const String& Text, std::shared_ptr<void> Source) {
   const HWND Target = keyTarget(Window);
   if (!Target || Text.isEmpty()) return;
-  for (QChar C : Text) queueInput(Target, WM_CHAR, C.unicode(), 1, toKeyTarget, String(), Source);
+  for (QChar C : Text) queueKey(inputMsg(Target, WM_CHAR, C.unicode(), 1), String(), Source);
   ui_detail::DrainInput();
 }
 

@@ -6,15 +6,27 @@
 // at once (msgqueue.h).  Tests inject at the same entry points (RouteMouse,
 // RouteKey ...) that the Qt events end in.
 //
-// Mouse, per event (screen coordinates throughout the entry points):
+// Mouse, per event (screen coordinates throughout the entry points); the
+// target is settled when the message is taken out of the queue, as the
+// windows are then:
 //   - with a capture window, every mouse message goes to it in its client
-//     coordinates, without hit test or WM_SETCURSOR; the capture that counts
-//     is the one when the message is taken out of the queue, so a message
-//     queued before a capture was set goes to the capture window, as a
-//     client message;
-//   - else WM_NCHITTEST (HTTRANSPARENT passes to the parent), then for a move
-//     WM_SETCURSOR; HTCLIENT gives the client message (client point, MK_*),
-//     anything else the WM_NC* message (screen point, WParam = hit code);
+//     coordinates, without hit test or WM_SETCURSOR, also one that was
+//     queued before the capture was set;
+//   - else the window under the pointer then: WM_NCHITTEST (HTTRANSPARENT
+//     passes to the parent), then for a move WM_SETCURSOR; HTCLIENT gives
+//     the client message (client point, MK_*), anything else the WM_NC*
+//     message (screen point, WParam = hit code).  A message that came
+//     without a capture to a window that still takes input, the windows at
+//     the pointer being as they were, keeps the hit test made when it came
+//     (the window system's choice stands); any other (the capture let go
+//     meanwhile, another window shown or hidden there) is hit-tested again;
+//   - windows that do not accept input (disabled, hidden, below a modal
+//     one) get nothing; a press on a window below a modal one brings the
+//     modal one forward (TInputHooks::RefusedPress);
+//   - while a Qt window of the program is in front (a popup menu, a message
+//     box), the popup menu takes every mouse message and a Qt window under
+//     the pointer the ones there, handed to Qt as the window system would
+//     (a click outside a popup menu closes it); ours get nothing;
 //   - a press whose top level is not the active one sends WM_MOUSEACTIVATE
 //     when the press is taken out of the queue, before it is dispatched, and
 //     activates the top level unless the answer is MA_NOACTIVATE...; the
@@ -22,13 +34,17 @@
 //   - a second press of the same button in the same window within
 //     GetDoubleClickTime ms and SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels of the
 //     first becomes WM_xBUTTONDBLCLK when the window class has CS_DBLCLKS
-//     (non-client presses always);
-//   - windows that do not accept input (disabled) get nothing.
+//     (non-client presses always); taken by another window, it is the press
+//     (the capture window keeps it when its class has CS_DBLCLKS).
 // Wheel: WM_MOUSEWHEEL, screen point, to the window under the pointer that
 //   accepts input (over a window of the program that is not ours, a menu or
-//   a message box, the key target), settled when the turn arrives.
+//   a message box, the key target), as the windows are when the turn is
+//   taken out of the queue; nothing while a Qt window is in front.
 // Keys and input-method characters go to the key target (the focused
-//   window) as it is when they are taken out of the queue.
+//   window) as it is when they are taken out of the queue; while a Qt
+//   window of the program is in front (a popup menu, a message box) they go
+//   to it, through Qt as the window system would give them (its access
+//   keys and shortcuts work).
 // Keys: WM_KEYDOWN / WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP with Alt (and
 //   no Ctrl) or for F10; auto-repeat gives further downs with bit 30 set and
 //   no ups.  The VK of letters, digits and punctuation comes from the
@@ -80,6 +96,9 @@ struct TInputHooks {
   std::function<void(gdi::HWND TopLevel)> ActivateByClick;
   // The window system activated or deactivated a top level.
   std::function<void(gdi::HWND TopLevel, bool Active)> WindowActivation;
+  // A press on a window below a modal one (its top level disabled): the
+  // active window comes forward and keeps the keyboard.
+  std::function<void()> RefusedPress;
   // After each routed mouse event: the cursor's screen position and the
   // window the event went to (mouse enter/leave, hints).
   std::function<void(gdi::HWND Window, TPoint ScreenPoint)> MouseMoved;

@@ -167,43 +167,68 @@ bool takePosted(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
   return true;
 }
 
-// Input: a message whose removal step answers False is dropped and the
-// search starts again (the step may have posted something).
-enum class TInputResult { None, Found, Dropped };
+// Input: a message whose removal step answers False, or that no window
+// takes any more, is dropped and the search starts again (the step may have
+// posted something); one handed to a Qt window ends the search, so Qt runs
+// before the next message.
+enum class TInputResult { None, Found, Dropped, HandedToQt };
 
-// The message as it stands now, its target settled; False: no window takes it.
-bool resolved(const TInputMessage& Entry, MSG& Out) {
+using ui_detail::TInputTarget;
+
+// The message as it stands now, its target settled.
+TInputTarget resolved(const TInputMessage& Entry, MSG& Out) {
   Out = Entry.Msg;
-  return !Entry.Resolve || Entry.Resolve(Out);
+  return Entry.Resolve ? Entry.Resolve(Out) : TInputTarget::Window;
 }
 
-void leave(const TInputMessage& Entry) {
-  if (Entry.OnLeave) Entry.OnLeave();
+// A message dropped without being taken (no window takes it any more, or
+// its window's handle went) installs no key state: no handler reads it.
+void installTaken(const TInputMessage& Entry) {
+  if (Entry.OnTake) Entry.OnTake();
 }
+
+// Takes the entry at It out of the input queue.
+TInputMessage takeOut(std::deque<TInputMessage>::iterator It) {
+  TInputMessage Entry = std::move(*It);
+  queue().Input.erase(It);
+  return Entry;
+}
+
+bool unfiltered(HWND Window, UINT Min, UINT Max) { return !Window && Min == 0 && Max == 0; }
 
 TInputResult takeInput(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
   TQueue& Q = queue();
   auto It = Q.Input.begin();
-  while (It != Q.Input.end()) {
-    if (!resolved(*It, Out)) {
-      leave(*It);
-      It = Q.Input.erase(It);
-    } else if (!matches(Out, Window, Min, Max)) {
-      ++It;
-    } else {
-      break;
+  for (; It != Q.Input.end(); ++It) {
+    const TInputTarget Target = resolved(*It, Out);
+    if (Target == TInputTarget::None) {
+      const TInputMessage Gone = takeOut(It);
+      if (Gone.OnDrop) Gone.OnDrop();
+      return TInputResult::Dropped;
     }
+    if (Target == TInputTarget::QtWindow) {
+      // Only a pump hands input to Qt, in its order; a look-ahead sees that
+      // input is waiting, for no window of ours.
+      if (!unfiltered(Window, Min, Max)) continue;
+      if (!Remove) {
+        Out.hwnd = nullptr;
+        return TInputResult::Found;
+      }
+      const TInputMessage Given = takeOut(It);
+      if (Given.ToQt) Given.ToQt();
+      return TInputResult::HandedToQt;
+    }
+    if (matches(Out, Window, Min, Max)) break;
   }
   if (It == Q.Input.end()) return TInputResult::None;
   if (!Remove) return TInputResult::Found;
-  TInputMessage Entry = std::move(*It);
-  Q.Input.erase(It);
-  leave(Entry);
+  TInputMessage Entry = takeOut(It);
+  installTaken(Entry);
   // The step runs with the message already out, as it does while the message
   // is being retrieved: what it posts waits behind this message.  It may
   // move the focus or the capture, so the target is settled after it.
-  if (Entry.OnRemove && !Entry.OnRemove()) return TInputResult::Dropped;
-  if (!resolved(Entry, Out)) return TInputResult::Dropped;
+  if (Entry.OnRemove && !Entry.OnRemove(Out)) return TInputResult::Dropped;
+  if (resolved(Entry, Out) != TInputTarget::Window) return TInputResult::Dropped;
   if (Out.hwnd != Entry.Msg.hwnd) Entry.Source.reset();
   Entry.Msg = Out;
   remember(Entry);
@@ -249,6 +274,7 @@ bool take(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove, unsigned Kinds
       const TInputResult R = takeInput(Out, Window, Min, Max, Remove);
       if (R == TInputResult::Found) return true;
       if (R == TInputResult::Dropped) continue;
+      if (R == TInputResult::HandedToQt) return false;
     }
     if ((Kinds & kTimers) && takeTimer(Out, Window, Min, Max, Remove)) return true;
     return (Kinds & kQuit) && takeQuit(Out, Remove);
@@ -403,7 +429,7 @@ namespace gdi {
 
 BOOL PostMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Window && !IsWindow(Window)) return false;
-  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr, nullptr, nullptr});
+  post({.Msg = stamped(Window, Msg, WParam, LParam)});
   return true;
 }
 
@@ -445,8 +471,7 @@ BOOL TranslateMessage(const MSG& Msg) {
       Known ? Q.Last.Text : KeyCharacters(WORD(Msg.wParam), KeyDataToShiftState(Integer(Msg.lParam)), String());
   const UINT CharMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   for (QChar C : Chars)
-    post({stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), String(), Known ? Q.Last.Source : nullptr, nullptr,
-          nullptr, nullptr});
+    post({.Msg = stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), .Source = Known ? Q.Last.Source : nullptr});
   return !Chars.isEmpty();
 }
 
@@ -602,9 +627,7 @@ void ForgetWindowMessages(HWND Window) {
   // the window they came to closed reach the one focused after it.
   std::erase_if(Q.Input, [&](const TInputMessage& E) {
     const bool Key = E.Resolve && E.Msg.message >= WM_KEYFIRST && E.Msg.message <= WM_KEYLAST;
-    if (!OfWindow(E) || Key) return false;
-    leave(E);
-    return true;
+    return OfWindow(E) && !Key;
   });
   std::erase_if(Q.Timers, [Window](const TQueueTimer& T) { return T.Window == Window; });
 }
@@ -626,7 +649,7 @@ std::vector<MSG> Pending() {
   return Result;
 }
 
-void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr, nullptr, nullptr}); }
+void PostInput(const MSG& Msg) { ui_detail::QueueInput({.Msg = Msg}); }
 
 bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds) {
   for (int Round = 0; Round < MaxRounds; ++Round) {

@@ -8,7 +8,9 @@
 //   2 input messages, oldest first (the input router queues them, stamped
 //     with the clock on arrival; their target is settled when they are
 //     looked at: keys go to the window focused then, mouse input to the
-//     capture window then)
+//     capture window then or else to the window under the pointer then;
+//     while a Qt window of the program is in front (a menu, a message box)
+//     they go to it instead)
 //   3 WM_TIMER for a due timer: earliest due first, each timer at most once
 //     per pump round however late; the next due time is the delivery time
 //     plus the interval
@@ -134,27 +136,46 @@ public:
 
 namespace ui_detail {
 
-// An input message and what travels with it: the text a key down produces
-// (TranslateMessage), an opaque record of the Qt event it came from (the
-// native-widget bridge reads it back while the message is dispatched), a
-// step to run when the message is taken out (activation by a click; False
-// drops the message), one to run as it leaves the queue, taken or dropped
-// (the router sets the key table the message came with), and the target
-// rule: Resolve sets the window the
-// message goes to as things stand when it is looked at in the queue, so
-// input that waited while the program was busy reaches the window the user
-// sees by then (keys the focused window, mouse input the capture window);
-// False drops it (no window takes it any more).  Resolve answers from the
-// state alone: a peek that leaves the message calls it too.  A message
-// retargeted to another window leaves its Source behind: the Qt event
-// belongs to the widget it came to.
+// Where an input message goes as things stand when it is looked at.
+enum class TInputTarget {
+  None,      // no window takes it any more: it is dropped
+  Window,    // the window Resolve set
+  QtWindow,  // a Qt window of the program in front of ours (a menu, a message box)
+};
+
+// An input message and what travels with it, built with designated
+// initializers ({.Msg = M, .Resolve = R}); a member left out is empty.
+//   Text      the characters a key down makes (TranslateMessage);
+//   Source    an opaque record of the Qt event it came from (the native-widget
+//             bridge reads it back while the message is dispatched); a message
+//             retargeted to another window leaves it behind, as the Qt event
+//             belongs to the widget it came to;
+//   OnRemove  runs when the message is taken out, given it as resolved then
+//             (activation by a click); False drops the message;
+//   Resolve   the target rule, applied whenever the queue looks at the
+//             message and again after OnRemove: input that waited while the
+//             program was busy reaches what the user sees by then (keys the
+//             focused window, mouse input the capture window or else the
+//             window under the pointer, hit-tested again); unset: Msg as it
+//             came.  A peek that leaves the message applies it too;
+//   OnTake    runs as the message is taken out, before OnRemove (the router
+//             installs the key table it came with); a message dropped
+//             unhandled changes nothing;
+//   OnDrop    runs when Resolve answers None (a press on a window below a
+//             modal one brings the modal one forward);
+//   ToQt      hands the input to the Qt window Resolve found in front, as
+//             the window system would have.  A pump that hands input to Qt
+//             stops there and lets Qt run: what the Qt window does with it
+//             (a menu closing on its item) comes before the next message.
 struct TInputMessage {
-  gdi::MSG Msg;
-  String Text;
-  std::shared_ptr<void> Source;
-  std::function<bool()> OnRemove;
-  std::function<bool(gdi::MSG& Msg)> Resolve;
-  std::function<void()> OnLeave;
+  gdi::MSG Msg{};
+  String Text{};
+  std::shared_ptr<void> Source{};
+  std::function<bool(const gdi::MSG& Msg)> OnRemove{};
+  std::function<TInputTarget(gdi::MSG& Msg)> Resolve{};
+  std::function<void()> OnTake{};
+  std::function<void()> OnDrop{};
+  std::function<void()> ToQt{};
 };
 
 // Queues an input message (stamped with the clock now, cursor position from

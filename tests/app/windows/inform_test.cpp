@@ -351,6 +351,37 @@ TEST_F(InformTest, InputWhileCountingIsAnsweredBetweenSlices) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// Return or Space typed while the counts come in (the focus on "Exit", as
+// "Histogram" is disabled then) never closes the window: each does what it
+// does on the ready window, where the focus is on "Histogram", and opens
+// the histogram once the counts are in.
+TEST_F(InformTest, ReturnOrSpaceTypedWhileCountingOpensTheHistogramOnceCounted) {
+  for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(Key);
+    reset();
+    openCatalog(SpreadRows);
+    bool Drawn = false;
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) {
+      ASSERT_EQ(Window->ActiveControl(), Window->bbtnOK);
+      const QString Text = Key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral(" ");
+      QCoreApplication::postEvent(widget(), new QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier, Text));
+      QCoreApplication::postEvent(widget(), new QKeyEvent(QEvent::KeyRelease, Key, Qt::NoModifier, Text));
+      Script.Then([&](TModalRequest&) {
+        Drawn = fmCombGraph && fmCombGraph->Chart1->SeriesCount() == 1;
+        fmCombGraph->SetModalResult(mrOk);
+      });
+      pumpWhileCounting([] { return false; });
+      EXPECT_EQ(Window->ModalResult(), mrNone) << "the key closed the window";
+      EXPECT_TRUE(Drawn) << "the key was lost";
+      EXPECT_EQ(Window->ActiveControl(), Window->bbtnHistogr);
+      clickExit();
+    });
+    EXPECT_EQ(Window->ShowModal(), mrOk);
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
 // Every label fits its box with the largest values a catalog gives: each
 // caption ends before its value, each value inside the panel, and the
 // interval's captions before the edits that follow them.

@@ -61,11 +61,8 @@ constexpr TKeySym BarKeys[] = {TKeySym('c'), TKeySym('r'), TKeySym('e'), TKeySym
                                TKeySym('a'), TKeySym('t'), TKeySym('p')};
 // The items each bar menu holds: its popup must show as many rows.
 constexpr int MenuItems[] = {6, 4, 4, 4, 4, 3, 4};
-// The main window's layout as a user sees it, in window coordinates (the
-// caption is drawn inside the window).  The tool bar's row and the buttons
-// it holds; where each button is comes from the bar's picture.
-constexpr int ToolY = 58;
-constexpr int ToolButtons = 23;
+// The main window's tool bar (ToolY, ToolButtons, toolButtons in the
+// fixture's header): the buttons the walk presses by their place.
 constexpr int ExitButton = 1;
 constexpr int ClipboardButton = 11;
 // Below the tool bar and a hint shown under it: where the main window shows
@@ -198,7 +195,7 @@ constexpr TCommand Walk[] = {
     button("Edit record", 3, Window, "Edit"),
     button("View file", 4, Box, "Warning", TIcon::Warning),
     button("Add reference", 5, Window, "Edit"),
-    button("Remove reference", 6, Box, "Warning", TIcon::Warning),
+    button("Remove reference", RemoveReferenceButton, Box, "Warning", TIcon::Warning),
     button("Reference copy", 7, Duplicates),
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
@@ -273,41 +270,12 @@ TIcon iconOf(const QImage& Box) {
 }
 bool errorIcon(const QImage& Box) { return iconOf(Box) == TIcon::Error; }
 
-// The centres of the runs of at least MinLength positions of 0..Count-1 that
-// Marked holds for: the items of a popup by their rows of text, the tool
-// buttons by their images' columns.  A separator's line is narrower.
-std::vector<int> runCentres(int Count, int MinLength, const std::function<bool(int)>& Marked) {
-  std::vector<int> Centres;
-  int Start = -1;
-  for (int I = 0; I <= Count; ++I) {
-    const bool In = I < Count && Marked(I);
-    if (In && Start < 0) Start = I;
-    if (!In && Start >= 0) {
-      if (I - Start >= MinLength) Centres.push_back((Start + I) / 2);
-      Start = -1;
-    }
-  }
-  return Centres;
-}
-
 // The rows (popup coordinates) of a popup menu's items: runs of rows with
 // text in them, inside the menu's frame.
 std::vector<int> menuRows(const QImage& Popup) {
   return runCentres(Popup.height() - 4, 4, [&](int Y) {
     for (int X = 8; X < Popup.width() - 8; ++X)
       if (qGray(Popup.pixel(X, Y + 2)) < 160) return true;
-    return false;
-  });
-}
-
-// The centres (window coordinates) of the tool buttons of the tool bar
-// whose row is Row: runs of columns of the row whose pixels differ from the
-// bar's face, taken at its empty right end.
-std::vector<int> toolButtons(const QImage& Window, int Row = ToolY) {
-  const QRgb Face = Window.pixel(Window.width() - 8, Row);
-  return runCentres(Window.width(), 8, [&](int X) {
-    for (int Y = Row - 7; Y <= Row + 7; ++Y)
-      if (Window.pixel(X, Y) != Face) return true;
     return false;
   });
 }

@@ -1,13 +1,17 @@
 // Input made while the program is busy, on the program as shipped: the
 // process is stopped (as a slow window start or a heavy search holds it),
 // the X server itself makes the keys and clicks, and the process runs on.
-// Each key then goes to the window focused when the program takes it, and
-// each mouse message to the window holding the mouse then: the text typed
-// right after F4 lands in the reference editor F4 opens, as the user saw it
-// going, and is stored when the editor closes; a click on a grid's current
-// cell, which hands the mouse to the cell editor it opens, hands it the
-// release made with it, so the clicks after it reach the grid.  Ten rounds
-// each, every one of which must work.
+// Each key then goes to the window focused when the program takes it, or
+// to the menu or the question in front then, and each mouse message to the
+// window holding the mouse then, else to the window under the pointer as
+// the windows are then: the text typed right after F4 lands in the
+// reference editor F4 opens, as the user saw it going, and is stored when
+// the editor closes, also past a click on the main window the editor
+// disabled meanwhile; a click on a grid's current cell, which hands the
+// mouse to the cell editor it opens, hands it the release made with it, so
+// the clicks after it reach the grid; the J typed behind Alt+T picks its
+// item of the menu, the Escape typed behind a click that asks a question
+// answers it.  Ten rounds each, every one of which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
 #include <csignal>
@@ -21,6 +25,14 @@ using namespace x11test;
 
 constexpr int Rounds = 10;
 constexpr TKeySym SymF2 = TKeySym(0xffbf);
+
+// The reference the settings' start position makes current: the newest of
+// its subgroup, the last level of FirstPart, the list's first row.
+constexpr const char* StartReferenceSql =
+    "SELECT number FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make DESC, data_input DESC";
+// A point on the main list's rows below the first one, in window
+// coordinates.
+constexpr QPoint OtherRow(700, 260);
 
 // The classification editor's first grid, in its window's picture: the rows
 // of the root sections (CARDIOLOGY, CLINICAL PHARMACOLOGY, COMORBIDITY of
@@ -148,6 +160,97 @@ TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
     }
     closeByCaption(*W);
     EXPECT_EQ(citationsHolding(Typed), 1) << "the text typed after F4 is not in the reference";
+  }
+}
+
+// A click on the main list made right behind F4, while the program is
+// busy, reaches the main window only after the editor F4 opened has
+// disabled it: it does nothing there (the editor comes forward), so the
+// editor keeps the reference it opened on and the keyboard, and the text
+// typed behind the click lands in that reference.
+TEST_F(TypeAheadX11Test, AClickBehindF4LeavesTheEditorItsReferenceAndTheText) {
+  const QString Start = CatalogValue(path("bibliona.sqlite"), StartReferenceSql);
+  ASSERT_FALSE(Start.isEmpty());
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const QByteArray Typed = QByteArray("QZJX") + char('A' + Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    const QPoint Row = areaNow(Main).topLeft() + OtherRow;
+    whileStopped([&] {
+      Input.Key(SymF4);
+      Input.Click(Row.x(), Row.y());
+      type(Typed);
+    });
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    if (!W) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-click-no-editor-%1.png").arg(Round));
+      FAIL() << "F4 opened no editor";
+    }
+    closeByCaption(*W);
+    EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), "SELECT number FROM bibliona WHERE instr(source, ?1) > 0",
+                           QString::fromLatin1(Typed)),
+              Start)
+        << "the text typed behind the click is not in the reference the editor opened on";
+  }
+}
+
+// Alt+T opens the Tools menu from the program's queue; the J typed behind it
+// while the program is busy waits there and reaches the menu, picking its
+// "Journal abbreviations".
+TEST_F(TypeAheadX11Test, AltTThenJOpensTheJournalAbbreviations) {
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    whileStopped([&] {
+      Input.Chord(SymAlt, TKeySym('t'));
+      Input.Key(TKeySym('j'));
+    });
+    const std::optional<TShownWindow> W = opened(Before, "Journal abbreviations");
+    if (!W) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-alt-t-j-%1.png").arg(Round));
+      FAIL() << "the J typed behind Alt+T opened no journal abbreviations";
+    }
+    closeByCaption(*W);
+  }
+}
+
+// A click on "Remove reference" asks whether to remove the current
+// reference; the Escape typed behind it while the program is busy reaches
+// the question and answers No: nothing is removed and the question is gone.
+// F4 typed afterwards opens the reference editor only once the question is
+// gone, which tells that the program has handled the Escape.
+TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) {
+  const char* const Catalog = "SELECT group_concat(number || ':' || sbgr4_nmb) FROM bibliona";
+  const QString Kept = CatalogValue(path("bibliona.sqlite"), Catalog);
+  ASSERT_FALSE(Kept.isEmpty());
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    pointAtMain();
+    std::vector<int> Buttons;
+    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+      Buttons = toolButtons(Shot);
+      return int(Buttons.size()) == ToolButtons;
+    });
+    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    const QPoint Button = areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+    const std::set<xcb_window_t> Before = shownNow();
+    whileStopped([&] {
+      Input.Click(Button.x(), Button.y());
+      Input.Key(SymEscape);
+    });
+    Input.Key(SymF4);
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    if (!W) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-remove-escape-%1.png").arg(Round));
+      FAIL() << "the question stayed: F4 behind it opened no editor";
+    }
+    closeByCaption(*W);
+    EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Catalog), Kept) << "a reference was removed";
   }
 }
 

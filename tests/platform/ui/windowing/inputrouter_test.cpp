@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace gdi;
@@ -271,6 +272,43 @@ TEST_F(InputRouterTest, TheReleaseBehindAPressGoesToTheCaptureOfItsTurn) {
   Grid.Log.clear();
   click(Grid.Handle, {180, 240});
   EXPECT_EQ(buttonMessages(Grid), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+// A double click that a press handed to a capture window whose class has
+// no double clicks is the press there, not a release.
+TEST_F(InputRouterTest, ADoubleClickMovedToACaptorWithoutDoubleClicksIsThePress) {
+  TFakeWindow Grid(WindowOrigin, {100, 50});
+  Grid.Style = CS_DBLCLKS;
+  TFakeWindow Editor({112, 212}, {40, 20}, 0);
+  const TPoint At{122, 217};
+  bool First = true;
+  Grid.On = [&](TMessage& M) {
+    if (M.Msg != WM_LBUTTONDOWN || !std::exchange(First, false)) return false;
+    RouteMouse(Grid.Handle, TMouseAction::Up, At, mbLeft, {});
+    RouteMouse(Grid.Handle, TMouseAction::Down, At, mbLeft, {});
+    SetCapture(Editor.Handle);
+    return true;
+  };
+  RouteMouse(Grid.Handle, TMouseAction::Down, At, mbLeft, {});
+  EXPECT_EQ(buttonMessages(Editor), (std::vector<UINT>{WM_LBUTTONUP, WM_LBUTTONDOWN}));
+}
+
+// A message that no window takes any more when it comes out of the queue
+// (its window disabled meanwhile) is dropped unhandled: the key state stays
+// as the last message taken came, here without Shift or a button down.
+TEST_F(InputRouterTest, AMessageDroppedUnhandledLeavesTheKeyState) {
+  TFakeWindow Typed(WindowOrigin, {100, 50});
+  TFakeWindow Clicked({300, 200}, {100, 50});
+  Typed.On = [&](TMessage& M) {
+    if (M.Msg != WM_KEYDOWN) return false;
+    RouteMouse(Clicked.Handle, TMouseAction::Down, {320, 220}, mbLeft, {ssShift});
+    Clicked.Enabled = false;
+    return true;
+  };
+  RouteKey(Typed.Handle, true, 'A', {});
+  EXPECT_TRUE(buttonMessages(Clicked).empty());
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
 }
 
 TEST_F(InputRouterTest, DisabledWindowsGetNoMouseInput) {

@@ -408,13 +408,12 @@ TEST_F(MsgQueueTest, RemovalStepRunsBeforeTheInputIsHandedOut) {
     MSG Notice;
     if (M.Msg == WM_LBUTTONDOWN) NoticePending = PeekMessage(Notice, DropDown.Handle, WM_USER, WM_USER, PM_NOREMOVE);
   };
-  ui_detail::QueueInput({input(Pressed.Handle, WM_LBUTTONDOWN), String(), nullptr, [&] {
+  ui_detail::QueueInput({.Msg = input(Pressed.Handle, WM_LBUTTONDOWN), .OnRemove = [&](const MSG&) {
                            PostMessage(DropDown.Handle, WM_USER, 0, 0);
                            return true;
-                         },
-                         nullptr, nullptr});
+                         }});
   // an eaten press is dropped and the search goes on
-  ui_detail::QueueInput({input(Pressed.Handle, WM_RBUTTONDOWN), String(), nullptr, [] { return false; }, nullptr, nullptr});
+  ui_detail::QueueInput({.Msg = input(Pressed.Handle, WM_RBUTTONDOWN), .OnRemove = [](const MSG&) { return false; }});
   test::PostInput(input(Pressed.Handle, WM_RBUTTONUP));
   ProcessMessages();
   EXPECT_TRUE(NoticePending);

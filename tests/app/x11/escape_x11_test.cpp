@@ -283,7 +283,7 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsTakeNoKeyOverNothingFound) {
   type("ZQX");
   waitSteady(*W);
   SaveForReview(picture(*W), QStringLiteral("escape-nothing-found-typed.png"));
-  EXPECT_LT(DifferingPixels(picture(*W), Before), CaretPixels) << "the typing showed";
+  EXPECT_TRUE(DifferingPixels(picture(*W), Before).FewerThan(CaretPixels)) << "the typing showed";
   secondEscapeCloses(*W);
   pressEscapeIn(Main);
   endAndCount(0);
@@ -304,11 +304,11 @@ protected:
     // its row unfocused.
     const QImage Unfocused = waitSteady(Main);
     clickIn(Main, {500, 357 + MenuBarHeight});
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Unfocused) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Unfocused).AtLeast(CaretPixels); }, 10))
         << "the click went unseen";
     const QImage Before = waitSteady(Main);
     type(Keys);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Before).AtLeast(CaretPixels); }, 10))
         << "the typing went unseen";
     return Before;
   }

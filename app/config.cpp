@@ -159,7 +159,7 @@ int ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replace
   int Changed = 0;
   Connection->StartTransaction();
   try {
-    if (Catalog->State() == dsEdit || Catalog->State() == dsInsert) Catalog->Post();
+    Dm->PostReference();
     TdmCatalog::ApplyAndClear(Catalog);  // the pending edits first, so the replacement is not undone
     // on the connection, not through fdqSeek: the search window keeps its result
     const String Update = QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new) WHERE %2");

@@ -127,7 +127,30 @@ void refuseNewFound(TDataSet*) { Abort(); }
 // the program's for a new row.
 constexpr const char* WrittenFields[] = {"source", "summary", "author", "data_make", "journal", "file_doc", "doi"};
 
+// Hears the browse check of the references' list: every move of it (its own
+// scroll, refresh or reopening, a move of a level above, whose check reaches
+// it through the master link) and every post or cancel make the check before
+// they end an edit, so the list's unasked reference is taken back there.
+class TReferenceCheckLink : public TDataLink {
+  RTL_CLASS(TReferenceCheckLink, TDataLink)
+public:
+  explicit TReferenceCheckLink(std::function<void()> OnCheck) : FOnCheck(std::move(OnCheck)) {}
+
+protected:
+  void CheckBrowseMode() override { FOnCheck(); }
+
+private:
+  std::function<void()> FOnCheck;
+};
+
+// A post after the browse check took its record back has nothing to store.
+void stopTakenBack(TDataSet* DataSet) {
+  if (!editing(DataSet)) Abort();
+}
+
 }  // namespace
+
+TdmCatalog::~TdmCatalog() = default;
 
 TdmCatalog::TdmCatalog(TComponent* AOwner) : TComponent(AOwner) {
   SetName(QStringLiteral("dmCatalog"));
@@ -216,6 +239,9 @@ void TdmCatalog::assignHandlers() {
   fdqCatalog->BeforeDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogBeforeDelete);
   fdqCatalog->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogAfterDelete);
   fdqSeek->BeforeInsert = TDataSetNotifyEvent(&refuseNewFound);
+  fdqCatalog->BeforePost = TDataSetNotifyEvent(&stopTakenBack);
+  FReferenceCheck = std::make_unique<TReferenceCheckLink>([this] { TakeBackUnasked(); });
+  FReferenceCheck->SetDataSource(dsCatalog);
   // The buffer holds copies only: its rows go without a question.
   fdqSelected->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqAfterDelete);
 }
@@ -381,13 +407,19 @@ bool TdmCatalog::NothingWritten(TDataSet* Reference) {
   return true;
 }
 
-void TdmCatalog::PostReference() {
-  if (!editing(fdqCatalog)) return;
+bool TdmCatalog::TakeBackUnasked() {
+  if (FTakingBack || fdqCatalog->State() != dsInsert || !fdqCatalog->InsertedByEdit()) return false;
+  // The cancel makes the browse check again.
+  FTakingBack = true;
+  const TScopeExit Done([this] { FTakingBack = false; });
   fdqCatalog->UpdateRecord();
-  if (fdqCatalog->InsertedByEdit() && NothingWritten(fdqCatalog))
-    fdqCatalog->Cancel();
-  else
-    fdqCatalog->Post();
+  if (!NothingWritten(fdqCatalog)) return false;
+  fdqCatalog->Cancel();
+  return true;
+}
+
+void TdmCatalog::PostReference() {
+  if (editing(fdqCatalog) && !TakeBackUnasked()) fdqCatalog->Post();
 }
 
 void TdmCatalog::DiscardReference() {
@@ -442,7 +474,7 @@ void TdmCatalog::fdqCatalogNewRecord(TDataSet* DataSet) {
   field(Query, "data_input")->SetAsString(today());
   // A reference that typing started over an empty list waits in the insert,
   // so the key goes into it and Escape or a close without anything written
-  // takes it back (PostReference).
+  // takes it back (TakeBackUnasked).
   if (Query->InsertedByEdit()) return;
   store(Query);
   Query->Last();

@@ -20,8 +20,8 @@
 // New rows are stored by their OnNewRecord handlers, deletions by the
 // after-delete handlers (applied, not cleared); a reference that a field's
 // typing started over an empty list is the one new row that waits (it is
-// stored when posted, taken back by Escape, or cancelled by PostReference
-// when nothing is written into it).  fdqSeek, the found references, takes
+// stored when posted, taken back by Escape, or cancelled by TakeBackUnasked
+// at any move of the list or post while nothing is written into it).  fdqSeek, the found references, takes
 // no new rows at all.  A posted change that is not
 // applied stays pending until the next apply of its query or the shutdown.
 //
@@ -42,9 +42,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class TDataLink;
 class TDataSet;
 class TDataSource;
 class TFDConnection;
@@ -100,6 +102,7 @@ public:
   // Makes every component with its design-time properties, then runs
   // DataModuleCreate.  Nothing connects: OpenCatalog does.
   explicit TdmCatalog(TComponent* AOwner);
+  ~TdmCatalog() override;
 
   // components, all owned by the module
   TFDConnection* myFDConnection1;
@@ -185,10 +188,15 @@ public:
   void CommitProgramTransaction();
 
   // Ends a pending edit of fdqCatalog, as a window's close or a move of the
-  // list does: posts it, but cancels a reference that typing started over
-  // an empty list while nothing is written into it (the fields' pending
-  // texts are written first), so no blank reference is stored.
+  // list does: posts it, unless TakeBackUnasked takes it back.
   void PostReference();
+  // Cancels fdqCatalog's reference that typing started over an empty list
+  // while nothing is written into it (the fields' pending texts are written
+  // first), so no blank reference is stored; answers whether it did.  Every
+  // browse check of fdqCatalog (any move of the list, a master level's move,
+  // a post) makes it, so a move goes on over the list without the
+  // reference, and a post of it stops silently (EAbort).
+  bool TakeBackUnasked();
   // Whether Reference holds nothing a user writes (citation, abstract,
   // author, year, journal, file, DOI are all blank).
   static bool NothingWritten(TDataSet* Reference);
@@ -249,6 +257,9 @@ private:
   int FWastebasketImage = WastebasketEmptyImage;
   bool basket = false;  // a reference of subgroup 874 is being deleted
   bool FDiscarding = false;  // DiscardReference runs: no question
+  bool FTakingBack = false;  // TakeBackUnasked runs
+  // fdqCatalog's browse checks: TakeBackUnasked.
+  std::unique_ptr<TDataLink> FReferenceCheck;
   bool FStoringTogether = false;
 };
 

@@ -73,6 +73,7 @@ bool sameFile(const String& A, const String& B) {
 void storeBrowsingQueries(TdmCatalog* Dm) {
   TFDQuery* const Queries[] = {Dm->fdqCatalog, Dm->fdqSubPropety, Dm->fdqDisPropety,
                                Dm->fdqDisease, Dm->fdqPart2,      Dm->fdqPart1};
+  Dm->PostReference();
   for (TFDQuery* Query : Queries)
     if ((Query->State() == dsEdit || Query->State() == dsInsert) && Query->Modified()) Query->Post();
   for (TFDQuery* Query : Queries)

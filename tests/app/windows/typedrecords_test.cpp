@@ -23,8 +23,11 @@ namespace {
 
 constexpr const char* Typed = "ZQX";
 
-// A way through a field: what the user does after clicking into it.
-enum class TTypedWay { Escape, EscapeTwice, Close, Erase };
+// A way through a field: what the user does after clicking into it.  The
+// moves (the main window's only) go to another subgroup by the nearest
+// level list that has another row, which moves the references' list, then
+// the window closes.
+enum class TTypedWay { Escape, EscapeTwice, Close, Erase, Move, EraseMove };
 
 // The windows with data-aware fields.  Adds: typing over an empty list
 // starts a reference there, as the window's add command does; the search
@@ -116,13 +119,39 @@ protected:
         test::Key(gdi::VK_ESCAPE);
         break;
       case TTypedWay::Close: Window->Close(); break;
+      case TTypedWay::Move:
+        moveToAnotherSubgroup();
+        Window->Close();
+        break;
       case TTypedWay::Erase:
+      case TTypedWay::EraseMove:
         for (int I = 0; I < FTextAfterTyping.size() - Before.size(); ++I) test::Key(gdi::VK_BACK);
         EXPECT_EQ(Field->Text(), Before);
+        if (Way == TTypedWay::EraseMove) moveToAnotherSubgroup();
         Window->Close();
         break;
     }
     if (Way == TTypedWay::Escape) FTextAfterEscape = Field->Text();
+  }
+
+  // A key in the nearest level list with another row moves it there (down,
+  // or up from its last), and with it the subgroup and the references' list.
+  static void moveToAnotherSubgroup() {
+    const auto subgroup = [] { return dmCatalog->fdqSubPropety->FieldByName(QStringLiteral("sbgr4_nmb"))->AsInteger(); };
+    const Integer Subgroup = subgroup();
+    const std::pair<TWinControl*, TDataSet*> Lists[] = {{fmMain->DBGridEh5, dmCatalog->fdqSubPropety},
+                                                         {fmMain->DBGridEh4, dmCatalog->fdqDisPropety},
+                                                         {fmMain->DBGridEh3, dmCatalog->fdqDisease},
+                                                         {fmMain->DBGridEh2, dmCatalog->fdqPart2}};
+    TWinControl* Levels = nullptr;
+    for (const auto& [Grid, Rows] : Lists)
+      if (!Levels && Rows->RecordCount() > 1) Levels = Grid;
+    ASSERT_TRUE(Levels);
+    Levels->SetFocus();
+    ASSERT_TRUE(Levels->Focused());
+    test::Key(gdi::VK_DOWN);
+    if (subgroup() == Subgroup) test::Key(gdi::VK_UP);
+    EXPECT_NE(subgroup(), Subgroup) << "the list did not move";
   }
 
   // Opens the case's window and walks its field; a window still open after
@@ -197,10 +226,11 @@ TEST_P(TypedRecordTest, StoresOnlyAReferenceTheUserMade) {
   // take every key, the first one too.
   const bool Takes = !P.Empty || P.Case.Adds;
   EXPECT_EQ(FTextAfterTyping.contains(QString::fromUtf8(Typed)), Takes) << FTextAfterTyping.toStdString();
-  if (P.Way == TTypedWay::Escape || P.Way == TTypedWay::EscapeTwice)
+  if (P.Way == TTypedWay::Escape || P.Way == TTypedWay::EscapeTwice) {
     EXPECT_FALSE(FTextAfterEscape.contains(QString::fromUtf8(Typed))) << "Escape shows the field's value again";
+  }
 
-  const bool Kept = P.Way == TTypedWay::Close && Takes;
+  const bool Kept = (P.Way == TTypedWay::Close || P.Way == TTypedWay::Move) && Takes;
   const bool Added = Kept && P.Empty;
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona WHERE sbgr4_nmb IS NULL")), 0);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona")), Before + (Added ? 1 : 0));
@@ -218,14 +248,18 @@ TEST_P(TypedRecordTest, StoresOnlyAReferenceTheUserMade) {
 std::vector<TTypedParam> typedParams() {
   std::vector<TTypedParam> Params;
   for (const TTypedCase& C : TypedCases)
-    for (const bool Empty : {true, false})
+    for (const bool Empty : {true, false}) {
       for (const TTypedWay Way : {TTypedWay::Escape, TTypedWay::EscapeTwice, TTypedWay::Close, TTypedWay::Erase})
         Params.push_back({C, Empty, Way});
+      if (C.Window != TFieldWindow::Main) continue;
+      for (const TTypedWay Way : {TTypedWay::Move, TTypedWay::EraseMove})
+        Params.push_back({C, Empty, Way});
+    }
   return Params;
 }
 
 std::string typedParamName(const ::testing::TestParamInfo<TTypedParam>& Info) {
-  static const char* const Ways[] = {"Escape", "EscapeTwice", "Close", "Erase"};
+  static const char* const Ways[] = {"Escape", "EscapeTwice", "Close", "Erase", "Move", "EraseMove"};
   return std::string(Info.param.Case.Name) + (Info.param.Empty ? "Empty" : "Full") +
          Ways[static_cast<int>(Info.param.Way)];
 }

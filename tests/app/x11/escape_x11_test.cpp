@@ -181,6 +181,16 @@ protected:
     EXPECT_EQ(storedFields(path("bibliona.sqlite")), Stored) << "the typing was stored";
   }
 
+  // Whether Box, in Picture's client coordinates, holds text: pixels of
+  // another colour than its corner's, more than a caret's.
+  static bool showsText(const QImage& Picture, const QRect& Box) {
+    const QImage Area = Picture.copy(Box.translated(ClientOrigin));
+    if (Area.isNull()) return false;
+    QImage Ground = Area;
+    Ground.fill(Area.pixel(2, 2));
+    return DifferingPixels(Area, Ground).AtLeast(CaretPixels);
+  }
+
   // W's picture once two in a row agree (the caret aside): what a key
   // changed is painted.
   QImage waitSteady(const TShownWindow& W) {
@@ -205,9 +215,19 @@ protected:
     type(Words);
     const QImage Typed = waitSteady(*W);
     Input.Key(SymReturn);
-    // The search has run once its references change the picture; a busy
-    // machine can show two alike pictures before that.
-    WaitUntil([&] { return DifferingPixels(picture(*W), Typed).AtLeast(10 * CaretPixels); }, WindowSeconds);
+    // A search that finds references has run once the found citation box
+    // shows a reference's text: a window opened again shows the last
+    // search's references already, which the same search keeps, so the
+    // picture need not change.  One that finds nothing, in the window's
+    // first search, has run once its empty result changes the picture.
+    if (QByteArray(Words) == Nothing) {
+      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(*W), Typed).AtLeast(10 * CaretPixels); },
+                            WindowSeconds))
+          << "the search never ran";
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return showsText(picture(*W), FoundCitation); }, WindowSeconds))
+          << "the search found nothing";
+    }
     waitSteady(*W);
     return W;
   }
@@ -246,6 +266,10 @@ protected:
   QByteArray FirstPart = "1,108,357,523,614,1";  // the start position
   QString Stored;      // storedFields of the catalog at the start
   QString References;  // the count of references at the start
+  // The Search window's found citation box, in its client area, inside the
+  // box's border.
+  static inline const QRect FoundCitation{12, 417, 976, 52};
+  static constexpr const char* Nothing = "zzzznothing";
   // Where a window's client area starts in it: the frame, then the caption
   // the program draws itself.
   static inline const QPoint ClientOrigin{4, 4 + 22};
@@ -275,15 +299,16 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
 // Nothing found, nothing to edit: typing into the found citation takes no
 // key, so the first Escape closes the window, and no reference is made.
 TEST_F(EscapeX11Test, TheSearchWindowsFieldsTakeNoKeyOverNothingFound) {
-  const std::optional<TShownWindow> W = searchWindow("zzzznothing");
+  const std::optional<TShownWindow> W = searchWindow(Nothing);
   ASSERT_TRUE(W) << "no Search window";
+  EXPECT_FALSE(showsText(picture(*W), FoundCitation)) << "a found citation shows";
   clickIn(*W, {500, 443});
   pointAt(*W);
   const QImage Before = waitSteady(*W);
   type("ZQX");
   waitSteady(*W);
   SaveForReview(picture(*W), QStringLiteral("escape-nothing-found-typed.png"));
-  EXPECT_LT(DifferingPixels(picture(*W), Before), CaretPixels) << "the typing showed";
+  EXPECT_TRUE(DifferingPixels(picture(*W), Before).FewerThan(CaretPixels)) << "the typing showed";
   secondEscapeCloses(*W);
   pressEscapeIn(Main);
   endAndCount(0);
@@ -304,11 +329,11 @@ protected:
     // its row unfocused.
     const QImage Unfocused = waitSteady(Main);
     clickIn(Main, {500, 357 + MenuBarHeight});
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Unfocused) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Unfocused).AtLeast(CaretPixels); }, 10))
         << "the click went unseen";
     const QImage Before = waitSteady(Main);
     type(Keys);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Before).AtLeast(CaretPixels); }, 10))
         << "the typing went unseen";
     return Before;
   }

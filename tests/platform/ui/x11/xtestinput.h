@@ -74,6 +74,24 @@ public:
     Press(Button);
     Release(Button);
   }
+  // Whether no one holds the pointer: no client's grab, and no press that a
+  // click-to-focus window manager keeps frozen while it raises and focuses
+  // the window, before it hands the press on.  Keys go straight to the
+  // focused window meanwhile, ahead of that press, which a user's keys never
+  // are; a test that types right behind a click under a manager waits for
+  // this first.  Found by grabbing the pointer for a moment.
+  bool PointerFree() {
+    xcb_grab_pointer_reply_t* Reply = xcb_grab_pointer_reply(
+        FConnection,
+        xcb_grab_pointer(FConnection, 0, FRoot, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool Free = Reply && Reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(Reply);
+    if (Free) xcb_ungrab_pointer(FConnection, XCB_CURRENT_TIME);
+    xcb_flush(FConnection);
+    return Free;
+  }
   // A press and release of the key whose first symbol is Sym, or with Shift
   // held, of the key whose second symbol it is ("+" on most layouts).
   void Key(TKeySym Sym) {

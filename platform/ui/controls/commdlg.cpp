@@ -7,6 +7,7 @@
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/graphics/printers.h"
 #include "platform/ui/windowing/classicframe.h"
+#include "platform/ui/windowing/msgqueue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -413,6 +414,7 @@ bool IsCommonDialogRequest(const TModalRequest& Request) {
 }
 
 TModalResult RunCommonDialog(TModalRequest& Request) {
+  TakeInSentInput();
   if (Request.Kind == OpenKind || Request.Kind == SaveKind)
     return runFileDialog(Request, *static_cast<TOpenDialog*>(Request.Dialog), Request.Kind == SaveKind);
   if (Request.Kind == FolderKind) return runFolderDialog(Request);

@@ -3,6 +3,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/classicframe.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QApplication>
@@ -298,6 +299,7 @@ TModalResult MsgDlgEscapeResult(TMsgDlgButtons Buttons) {
 // the real box
 
 TModalResult RunMessageBox(const TModalRequest& Request) {
+  TakeInSentInput();
   const TBoxLook* Look = currentLook() && currentLook()->Request == &Request ? currentLook() : nullptr;
   const TMsgDlgButtons Buttons = buttonsOf(Request);
   QMessageBox Box(qtIcon(Look, Request), Request.Caption, QString());

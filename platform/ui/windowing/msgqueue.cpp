@@ -9,15 +9,18 @@
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
+#include "platform/ui/windowing/wmhints_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -579,6 +582,22 @@ bool RunMessageLoop(const std::function<bool()>& Done) {
 TDispatchSuspension::TDispatchSuspension() { ++queue().Suspended; }
 
 TDispatchSuspension::~TDispatchSuspension() { --queue().Suspended; }
+
+void TakeInSentInput() {
+  if (!QCoreApplication::instance()) return;
+  const std::uint32_t Mark = ui_detail::SendInputMark();
+  constexpr QEventLoop::ProcessEventsFlags Flags = QEventLoop::ExcludeSocketNotifiers;
+  runQt(Flags);
+  if (ui_detail::InputMarkReached(Mark)) return;
+  // The mark comes within a round trip to the server; the timer only ends
+  // the wait should the connection break.
+  constexpr int Patience = 2000;
+  QDeadlineTimer Deadline(Patience);
+  QTimer Wake;
+  Wake.setSingleShot(true);
+  Wake.start(Patience);
+  while (!ui_detail::InputMarkReached(Mark) && !Deadline.hasExpired()) runQt(Flags | QEventLoop::WaitForMoreEvents);
+}
 
 // --- the input side ------------------------------------------------------------
 

@@ -131,6 +131,14 @@ public:
   TDispatchSuspension& operator=(const TDispatchSuspension&) = delete;
 };
 
+// Lets Qt hand every input event the window system had sent when called
+// over to the queue, without dispatching it.  Called right before a Qt
+// modal window (a message box, a common dialog) runs: Qt gives no key to a
+// window below its modal one, so a key typed ahead of the dialog that Qt
+// had not read yet would be lost, where through the queue it reaches the
+// dialog.  Qt delivers its other events meanwhile, as for a peek.
+void TakeInSentInput();
+
 // ---------------------------------------------------------------------------
 // the input side, for the input router
 

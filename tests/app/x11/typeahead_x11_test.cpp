@@ -10,7 +10,8 @@
 // disabled meanwhile; a click on a grid's current cell, which hands the
 // mouse to the cell editor it opens, hands it the release made with it, so
 // the clicks after it reach the grid; the J typed behind Alt+T picks its
-// item of the menu.  Ten rounds each, every one of which must work.
+// item of the menu, the Escape typed behind a click that asks a question
+// answers it.  Ten rounds each, every one of which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
 #include <csignal>
@@ -228,12 +229,7 @@ TEST_F(TypeAheadX11Test, AltTThenJOpensTheJournalAbbreviations) {
 // the question and answers No: nothing is removed and the question is gone.
 // F4 typed afterwards opens the reference editor only once the question is
 // gone, which tells that the program has handled the Escape.
-// Disabled until mended: about one round in ten the Escape is lost, with or
-// without a window manager.  The likely cause, not yet proven: Qt drops a
-// key for a window that a modal window blocks before our router sees it, so
-// an Escape that Qt had not yet taken from the X server when the click's
-// question opened never reaches our queue, nor the question.
-TEST_F(TypeAheadX11Test, DISABLED_EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) {
+TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) {
   const char* const Catalog = "SELECT group_concat(number || ':' || sbgr4_nmb) FROM bibliona";
   const QString Kept = CatalogValue(path("bibliona.sqlite"), Catalog);
   ASSERT_FALSE(Kept.isEmpty());

@@ -2,7 +2,8 @@
 // virtual display with the xcb plugin): while a message box, a popup menu and
 // a common dialog run Qt's loop, a timer of ours keeps ticking and a posted
 // message is handled; a timer whose handler opened a box is not entered again
-// until that handler returns.
+// until that handler returns.  A key typed before a handler opened a box,
+// and not yet read when it did, answers the box.
 //
 // Every wait is bounded: a watchdog of Qt's own closes a window our queue
 // failed to close, failing the test instead of hanging it.
@@ -14,6 +15,7 @@
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/timers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,60 @@ TEST_F(NestedLoopsX11Test, ATimerWhoseHandlerOpenedTheBoxIsNotEnteredAgain) {
   EXPECT_EQ(Probes, 1);
   EXPECT_EQ(DeepestDepth, 1);
   Opener->Free();
+}
+
+// A key the user typed while a handler ran, before the box it opens showed
+// and before Qt had read the key, answers the box.  Qt gives no key to a
+// window below its modal one, so the key is lost unless it reached our
+// queue before the box showed.
+class TypedBeforeBoxX11Test : public X11Fixture {
+protected:
+  void SetUp() override {
+    X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    InstallMessageBox();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(80, 80, 300, 200);
+    Form->Show();
+    waitShown(Form);
+    test::Activate(Form);
+    ASSERT_TRUE(waitActive(Form)) << "the key would go elsewhere";
+    Opener = AllocateHWnd([this](TMessage& Message) {
+      if (Message.Msg != WM_PROBE) {
+        Message.Result = DefWindowProc(Opener, Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      Input.Key(SymEscape);
+      Answer = MessageDlg("Remove the reference?", mtConfirmation, {mbYes, mbNo}, 0, mbYes);
+      Answered = true;
+    });
+    Watchdog.setSingleShot(true);
+    QObject::connect(&Watchdog, &QTimer::timeout, [this] {
+      TimedOut = true;
+      if (QWidget* Window = qtLoopWindow()) Window->close();
+    });
+    Watchdog.start(WaitSeconds * 1000);
+  }
+  void TearDown() override {
+    Watchdog.stop();
+    DeallocateHWnd(Opener);
+    X11Fixture::TearDown();
+  }
+
+  TXInput Input;
+  TForm* Form = nullptr;
+  HWND Opener = nullptr;
+  QTimer Watchdog;
+  TModalResult Answer = mrNone;
+  bool Answered = false;
+  bool TimedOut = false;
+};
+
+TEST_F(TypedBeforeBoxX11Test, AKeyTypedWhileTheHandlerRanAnswersTheBox) {
+  PostMessage(Opener, WM_PROBE, 0, 0);
+  ASSERT_TRUE(waitUntil([&] { return Answered; }));
+  EXPECT_FALSE(TimedOut) << "the Escape never reached the box";
+  EXPECT_EQ(Answer, mrNo);
 }
 
 }  // namespace

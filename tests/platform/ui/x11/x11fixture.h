@@ -19,6 +19,7 @@
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
+#include "platform/ui/windowing/wmhints_p.h"
 #include "tests/platform/ui/x11/xserver.h"
 #include "tests/support/testing.h"
 
@@ -26,13 +27,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -81,74 +81,25 @@ inline bool waitUntil(const std::function<bool()>& Pred, int Seconds = WaitSecon
   return true;
 }
 
-// A mark in the server's stream of events to the program: a client message
-// that a connection of the test's own sends to a hidden window of the
-// program's.  The server queues it behind every event it has sent the
-// program before (the input of TXInput among them: each of its calls
-// returns once the server has handled it), and the program reads its events
-// in order, so once the mark is read, so are they.
-class TServerMark : public QAbstractNativeEventFilter {
-public:
-  static TServerMark& Get() {
-    static TServerMark* Mark = new TServerMark;  // lives as long as the process's Qt
-    return *Mark;
-  }
-  // Sends a mark; Read(the number returned) tells when the program read it.
-  std::uint32_t Send() {
-    xcb_client_message_event_t Event{};
-    Event.response_type = XCB_CLIENT_MESSAGE;
-    Event.format = 32;
-    Event.window = FTarget;
-    Event.type = FType;
-    Event.data.data32[0] = ++FSent;
-    xcb_send_event(FConnection, 0, FTarget, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&Event));
-    xcb_flush(FConnection);
-    return FSent;
-  }
-  bool Read(std::uint32_t Number) const { return FRead >= Number; }
-
-  // A manager has put Window into a frame of its own.
-  bool Framed(xcb_window_t Window) {
-    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, Window), nullptr);
-    const bool Result = Tree && Tree->parent != Tree->root;
-    std::free(Tree);
-    return Result;
-  }
-
-  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
-    if ((Event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    const auto* Client = static_cast<const xcb_client_message_event_t*>(Message);
-    if (Client->window != FTarget || Client->type != FType) return false;
-    FRead = std::max(FRead, Client->data.data32[0]);
-    return true;
-  }
-
-private:
-  TServerMark() : FConnection(xcb_connect(nullptr, nullptr)) {
-    FWindow.create();
-    FTarget = xcb_window_t(FWindow.winId());
-    FType = InternAtom(FConnection, "BIBLIONA_TEST_MARK");
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-
-  xcb_connection_t* FConnection;
-  QWindow FWindow;
-  xcb_window_t FTarget = 0;
-  xcb_atom_t FType = 0;
-  std::uint32_t FSent = 0;
-  std::uint32_t FRead = 0;
-};
-
 // Waits until the program has read every event the server sent it before
-// this call and has handled them to the end: a pump round found no Qt
-// event, message or synchronised call left, so what they changed is painted
-// and handed to the server, which a grab on Qt's connection then shows.
+// this call and has handled them to the end: the program's own input mark,
+// which the server queues behind every event it sent the program before
+// (the input of TXInput among them: each of its calls returns once the
+// server has handled it), is read, and a pump round found no Qt event,
+// message or synchronised call left, so what they changed is painted and
+// handed to the server, which a grab on Qt's connection then shows.
 inline bool waitHandled(int Seconds = WaitSeconds) {
-  TServerMark& Mark = TServerMark::Get();
-  const std::uint32_t Number = Mark.Send();
-  return waitUntil([&Mark, Number] { return Mark.Read(Number) && test::PumpUntilIdle(); }, Seconds);
+  const std::uint32_t Mark = ui_detail::SendInputMark();
+  return waitUntil([Mark] { return ui_detail::InputMarkReached(Mark) && test::PumpUntilIdle(); }, Seconds);
+}
+
+// A manager has put Window into a frame of its own.
+inline bool framedByManager(xcb_window_t Window) {
+  xcb_connection_t* Connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Window), nullptr);
+  const bool Result = Tree && Tree->parent != Tree->root;
+  std::free(Tree);
+  return Result;
 }
 
 // For a test that asserts that something does not happen, and the one place
@@ -181,7 +132,7 @@ inline bool shownOnServer(QWidget* Top) {
   if (!Window || !Top->isVisible() || !Window->isExposed()) return false;
   const bool Managed = UnderWindowManager() && !(Window->flags() & Qt::BypassWindowManagerHint) &&
                        Window->type() != Qt::Popup && Window->type() != Qt::ToolTip;
-  return !Managed || TServerMark::Get().Framed(xcb_window_t(Top->winId()));
+  return !Managed || framedByManager(xcb_window_t(Top->winId()));
 }
 
 // Waits until the server shows Top, or Control's window, and the program

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -38,6 +39,23 @@ QWidget* qtLoopWindow() {
   if (QWidget* Popup = QApplication::activePopupWidget()) return Popup;
   return QApplication::activeModalWidget();
 }
+
+// Closes the Qt window a loop runs for once WaitSeconds have passed.
+class TLoopWatchdog {
+public:
+  TLoopWatchdog() {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      TimedOut = true;
+      if (QWidget* Window = qtLoopWindow()) Window->close();
+    });
+    FTimer.start(WaitSeconds * 1000);
+  }
+  bool TimedOut = false;
+
+private:
+  QTimer FTimer;
+};
 
 class NestedLoopsX11Test : public X11Fixture {
 protected:
@@ -60,15 +78,10 @@ protected:
     Ticker->SetOnTimer([this](TObject*) {
       if (++Ticks >= 5 && !Posted && qtLoopWindow()) Posted = PostMessage(Probe, WM_PROBE, 0, 0);
     });
-    Watchdog.setSingleShot(true);
-    QObject::connect(&Watchdog, &QTimer::timeout, [this] {
-      TimedOut = true;
-      if (QWidget* Window = qtLoopWindow()) Window->close();
-    });
-    Watchdog.start(WaitSeconds * 1000);
+    Watchdog.emplace();
   }
   void TearDown() override {
-    Watchdog.stop();
+    Watchdog.reset();
     Ticker->Free();
     DeallocateHWnd(Probe);
     X11Fixture::TearDown();
@@ -77,18 +90,17 @@ protected:
   // Runs a Qt loop through Open and checks that our queue ran inside it.
   void expectQueueAlive(const std::function<void()>& Open) {
     Open();
-    EXPECT_FALSE(TimedOut) << "the Qt window was still open when the watchdog closed it";
+    EXPECT_FALSE(Watchdog->TimedOut) << "the Qt window was still open when the watchdog closed it";
     EXPECT_GE(Ticks, 5);
     EXPECT_EQ(Probes, 1);
   }
 
   HWND Probe = nullptr;
   TTimer* Ticker = nullptr;
-  QTimer Watchdog;
+  std::optional<TLoopWatchdog> Watchdog;
   int Ticks = 0;
   int Probes = 0;
   bool Posted = false;
-  bool TimedOut = false;
 };
 
 TEST_F(NestedLoopsX11Test, TimersAndPostsRunWhileAMessageBoxIsOpen) {
@@ -121,7 +133,7 @@ TEST_F(NestedLoopsX11Test, ATimerWhoseHandlerOpenedTheBoxIsNotEnteredAgain) {
     --Depth;
   });
   ASSERT_TRUE(waitUntil([&] { return Entered > 0 && Depth == 0; }));
-  EXPECT_FALSE(TimedOut);
+  EXPECT_FALSE(Watchdog->TimedOut);
   EXPECT_GE(Ticks, 5);
   EXPECT_EQ(Probes, 1);
   EXPECT_EQ(DeepestDepth, 1);
@@ -153,15 +165,10 @@ protected:
       Answer = MessageDlg("Remove the reference?", mtConfirmation, {mbYes, mbNo}, 0, mbYes);
       Answered = true;
     });
-    Watchdog.setSingleShot(true);
-    QObject::connect(&Watchdog, &QTimer::timeout, [this] {
-      TimedOut = true;
-      if (QWidget* Window = qtLoopWindow()) Window->close();
-    });
-    Watchdog.start(WaitSeconds * 1000);
+    Watchdog.emplace();
   }
   void TearDown() override {
-    Watchdog.stop();
+    Watchdog.reset();
     DeallocateHWnd(Opener);
     X11Fixture::TearDown();
   }
@@ -169,16 +176,15 @@ protected:
   TXInput Input;
   TForm* Form = nullptr;
   HWND Opener = nullptr;
-  QTimer Watchdog;
+  std::optional<TLoopWatchdog> Watchdog;
   TModalResult Answer = mrNone;
   bool Answered = false;
-  bool TimedOut = false;
 };
 
 TEST_F(TypedBeforeBoxX11Test, AKeyTypedWhileTheHandlerRanAnswersTheBox) {
   PostMessage(Opener, WM_PROBE, 0, 0);
   ASSERT_TRUE(waitUntil([&] { return Answered; }));
-  EXPECT_FALSE(TimedOut) << "the Escape never reached the box";
+  EXPECT_FALSE(Watchdog->TimedOut) << "the Escape never reached the box";
   EXPECT_EQ(Answer, mrNo);
 }
 

@@ -84,11 +84,8 @@ protected:
     const QPoint Centre = areaNow(W).center();
     Input.MoveTo(Centre.x(), Centre.y());
   }
-  // A click at Client, in W's client coordinates.
-  void clickIn(const TShownWindow& W, QPoint Client) {
-    const QPoint At = areaNow(W).topLeft() + ClientOrigin + Client;
-    Input.Click(At.x(), At.y());
-  }
+  // A click at Client, in W's client coordinates, ahead of the keys behind it.
+  void clickIn(const TShownWindow& W, QPoint Client) { clickHandedOn(areaNow(W).topLeft() + ClientOrigin + Client); }
   void type(const char* Text) {
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
   }

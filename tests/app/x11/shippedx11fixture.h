@@ -309,6 +309,13 @@ protected:
   // ---- input
 
   void clickAt(const QRect& Area, QPoint At) { Input.Click(Area.x() + At.x(), Area.y() + At.y()); }
+  // A click on a window (not one that opens a menu, which holds the pointer)
+  // whose press the window manager, if any, has handed on to the window, so
+  // that keys made behind it come behind it.
+  void clickHandedOn(QPoint At) {
+    Input.Click(At.x(), At.y());
+    EXPECT_TRUE(WaitUntil([&] { return Input.PointerFree(); })) << "the click stayed with the window manager";
+  }
   // Keys go to the window under the pointer when no manager gives the focus.
   // A manager may still move a window after it showed: where it is now.
   QRect areaNow(const TShownWindow& W) {

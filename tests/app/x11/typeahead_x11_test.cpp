@@ -60,12 +60,6 @@ protected:
     Input();
     ASSERT_EQ(::kill(pid_t(Pid), SIGCONT), 0);
   }
-  // A click whose press the window manager, if any, has handed on to the
-  // window, so that keys made behind it come behind it.
-  void clickHandedOn(QPoint At) {
-    Input.Click(At.x(), At.y());
-    EXPECT_TRUE(WaitUntil([&] { return Input.PointerFree(); })) << "the click stayed with the window manager";
-  }
   void type(const QByteArray& Text) {
     for (char C : Text) Input.Key(TKeySym(static_cast<unsigned char>(C)));
   }

@@ -210,22 +210,26 @@ public:
     Reached = Event->data.data32[0];
     return true;
   }
+  const QCoreApplication* App = nullptr;
   xcb_connection_t* Connection = nullptr;
   xcb_window_t Window = XCB_NONE;
   std::uint32_t Sent = 0, Reached = 0;
+
+  bool Of(xcb_connection_t* C) const { return App == QCoreApplication::instance() && Connection == C; }
 };
 
-// The marks of Connection, set up on first use for each connection (each
-// application object a test makes has one of its own).
 TInputMarks& inputMarks() {
   static TInputMarks Marks;
   return Marks;
 }
 
+// The marks of Connection, set up on first use for each application object
+// and connection (a test may make more than one).
 TInputMarks& inputMarks(xcb_connection_t* Connection) {
   TInputMarks& Marks = inputMarks();
-  if (Marks.Connection == Connection) return Marks;
+  if (Marks.Of(Connection)) return Marks;
   const xcb_screen_iterator_t Screens = xcb_setup_roots_iterator(xcb_get_setup(Connection));
+  Marks.App = QCoreApplication::instance();
   Marks.Connection = Connection;
   Marks.Window = xcb_generate_id(Connection);
   xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Marks.Window, Screens.data->root, -1, -1, 1, 1, 0,
@@ -257,7 +261,7 @@ std::uint32_t SendInputMark() {
 bool InputMarkReached(std::uint32_t Mark) {
   const TInputMarks& Marks = inputMarks();
   // a mark of a connection gone never comes
-  if (Mark == 0 || Marks.Connection != connection()) return true;
+  if (Mark == 0 || !Marks.Of(connection())) return true;
   return std::int32_t(Marks.Reached - Mark) >= 0;
 }
 

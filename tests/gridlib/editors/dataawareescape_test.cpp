@@ -131,7 +131,20 @@ protected:
     return 0;
   }
 
+  // The controls show an empty list of the same fields from now on.
+  void useEmptyList() {
+    if (!Empty.Active()) {
+      for (Integer I = 0; I < DataSet.FieldDefs()->Count(); ++I) {
+        const TFieldDef* Def = DataSet.FieldDefs()->Items(I);
+        Empty.FieldDefs()->Add(Def->Name(), Def->DataType(), Def->Size());
+      }
+      Empty.Open();
+    }
+    Source.SetDataSet(&Empty);
+  }
+
   TRowListDataSet DataSet{nullptr};
+  TRowListDataSet Empty{nullptr};
   TDataSource Source{nullptr};
 };
 
@@ -269,6 +282,7 @@ TEST_F(DataAwareEscapeTest, AValueChangedBackLeavesTheFirstEscapeToTheWindow) {
 
 // An open list, calendar or calculator takes the first Escape and closes,
 // keeping what was typed; the typing is then dropped, and the window closes.
+// Over an empty list the typing started a record: nothing is stored.
 TEST_F(DataAwareEscapeTest, AnOpenDropDownTakesTheFirstEscape) {
   struct Case {
     const char* Name;
@@ -312,40 +326,43 @@ TEST_F(DataAwareEscapeTest, AnOpenDropDownTakesTheFirstEscape) {
          return static_cast<TDBNumberEditEh*>(C)->CalculatorVisible();
        }},
   };
-  for (const Case& Row : Cases) {
-    SCOPED_TRACE(Row.Name);
-    newDialog();
-    TWinControl* C = Row.Make(*this);
-    const String Stored = stored(Row.Field);
-    EXPECT_TRUE(runModal(C, [&] {
-      const String Shown = C->Text();
-      Row.Change();
-      const String Typed = C->Text();
-      ASSERT_TRUE(Row.Open(C));
-      test::Key(VK_ESCAPE);
-      EXPECT_EQ(Form->ModalResult(), mrNone) << "the Escape of the open drop-down closed the window";
-      EXPECT_EQ(C->Text(), Typed) << "closing the drop-down dropped the typing";
-      test::Key(VK_ESCAPE);
-      EXPECT_EQ(Form->ModalResult(), mrNone);
-      EXPECT_EQ(C->Text(), Shown);
-      test::Key(VK_ESCAPE);
-      EXPECT_NE(Form->ModalResult(), mrNone);
-    }));
-    EXPECT_EQ(stored(Row.Field), Stored);
+  for (const bool OverEmpty : {false, true}) {
+    SCOPED_TRACE(OverEmpty ? "empty list" : "full list");
+    if (OverEmpty) useEmptyList();
+    for (const Case& Row : Cases) {
+      SCOPED_TRACE(Row.Name);
+      newDialog();
+      TWinControl* C = Row.Make(*this);
+      const String Stored = stored(Row.Field);
+      EXPECT_TRUE(runModal(C, [&] {
+        const String Shown = C->Text();
+        Row.Change();
+        if (OverEmpty) EXPECT_EQ(Empty.State(), dsInsert) << "the typing started no record";
+        const String Typed = C->Text();
+        ASSERT_TRUE(Row.Open(C));
+        test::Key(VK_ESCAPE);
+        EXPECT_EQ(Form->ModalResult(), mrNone) << "the Escape of the open drop-down closed the window";
+        EXPECT_EQ(C->Text(), Typed) << "closing the drop-down dropped the typing";
+        test::Key(VK_ESCAPE);
+        EXPECT_EQ(Form->ModalResult(), mrNone);
+        EXPECT_EQ(C->Text(), Shown);
+        test::Key(VK_ESCAPE);
+        EXPECT_NE(Form->ModalResult(), mrNone);
+      }));
+      EXPECT_EQ(stored(Row.Field), Stored);
+      if (!OverEmpty) continue;
+      EXPECT_EQ(Empty.State(), dsBrowse) << "the record the typing started is pending";
+      EXPECT_EQ(Empty.RowCount(), 0) << "the typing was stored";
+    }
   }
+  Source.SetDataSet(&DataSet);
 }
 
 // Over an empty list the change starts a record (the dataset's Edit inserts
 // one); the first Escape takes it back, changed back too, and the next one
 // closes the window, which finds nothing to store.
 TEST_F(DataAwareEscapeTest, TheFirstEscapeTakesBackARecordTheChangeStarted) {
-  TRowListDataSet Empty(nullptr);
-  for (Integer I = 0; I < DataSet.FieldDefs()->Count(); ++I) {
-    const TFieldDef* Def = DataSet.FieldDefs()->Items(I);
-    Empty.FieldDefs()->Add(Def->Name(), Def->DataType(), Def->Size());
-  }
-  Empty.Open();
-  Source.SetDataSet(&Empty);
+  useEmptyList();
   for (const ControlCase& Case : controlCases()) {
     SCOPED_TRACE(Case.Name);
     for (const bool Back : {false, true}) {

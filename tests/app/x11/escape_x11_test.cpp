@@ -163,12 +163,21 @@ protected:
   }
 
   // Typing into a field of W, reached by Reach; Escape drops it, the next
-  // closes W, the catalog holds what it held.
+  // closes W, the catalog holds what it held.  Where Reach shows more than
+  // a caret (it selects the field's text, or takes a selection away), the
+  // picture the Escape must come back to is taken once that shows: two
+  // pictures in a row may agree before a busy program has handled Reach.
   void typingDropped(const TShownWindow& W, const std::function<void()>& Reach, const char* Keys,
-                     const QString& Name) {
-    Reach();
+                     const QString& Name, bool ReachShows) {
     // The pointer rests where each Escape puts it: what it hovers is the same.
     pointAt(W);
+    const QImage Unreached = ReachShows ? waitSteady(W) : QImage();
+    Reach();
+    pointAt(W);
+    if (ReachShows) {
+      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Unreached).AtLeast(CaretPixels); }, 10))
+          << "the keys that reach the field went unseen";
+    }
     const QImage Before = waitSteady(W);
     type(Keys);
     EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before).AtLeast(CaretPixels); }, 10))
@@ -289,7 +298,7 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
           clickIn(*W, C.Field);
           ctrl(SymHome);
         },
-        Typed, QString::fromLatin1(C.Name));
+        Typed, QString::fromLatin1(C.Name), false);
   }
 }
 
@@ -370,7 +379,7 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
           for (int I = 0; I < C.Tabs; ++I) Input.Key(SymTab);
           if (C.Tabs == 0) ctrl(SymHome);
         },
-        C.Keys, QString::fromLatin1(C.Name));
+        C.Keys, QString::fromLatin1(C.Name), true);
   }
 }
 

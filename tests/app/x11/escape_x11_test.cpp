@@ -36,6 +36,16 @@ constexpr const char* Typed = "ZQXJZQXJ";
 // caret: a field that shows its stored text again.
 constexpr int CaretPixels = 60;
 
+// The pixels of the selection's colour in Box of Picture.
+int selectedPixels(const QImage& Picture, const QRect& Box) {
+  constexpr QRgb Selection = qRgb(0, 120, 215);
+  const QRect Area = Box.intersected(Picture.rect());
+  int Count = 0;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X) Count += Picture.pixel(X, Y) == Selection;
+  return Count;
+}
+
 // What the catalog holds in the fields the tests type into, every reference
 // in one text.
 QString storedFields(const QString& Catalog) {
@@ -162,22 +172,15 @@ protected:
                       << "-after.png";
   }
 
-  // Typing into a field of W, reached by Reach; Escape drops it, the next
-  // closes W, the catalog holds what it held.  Where Reach shows more than
-  // a caret (it selects the field's text, or takes a selection away), the
-  // picture the Escape must come back to is taken once that shows: two
-  // pictures in a row may agree before a busy program has handled Reach.
+  // Typing into a field of W, reached by Reach, which returns once the
+  // field shows reached where that shows more than a caret (two pictures in
+  // a row may agree before a busy program has handled its keys); Escape
+  // drops the typing, the next closes W, the catalog holds what it held.
   void typingDropped(const TShownWindow& W, const std::function<void()>& Reach, const char* Keys,
-                     const QString& Name, bool ReachShows) {
+                     const QString& Name) {
+    Reach();
     // The pointer rests where each Escape puts it: what it hovers is the same.
     pointAt(W);
-    const QImage Unreached = ReachShows ? waitSteady(W) : QImage();
-    Reach();
-    pointAt(W);
-    if (ReachShows) {
-      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Unreached).AtLeast(CaretPixels); }, 10))
-          << "the keys that reach the field went unseen";
-    }
     const QImage Before = waitSteady(W);
     type(Keys);
     EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before).AtLeast(CaretPixels); }, 10))
@@ -298,7 +301,7 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
           clickIn(*W, C.Field);
           ctrl(SymHome);
         },
-        Typed, QString::fromLatin1(C.Name), false);
+        Typed, QString::fromLatin1(C.Name));
   }
 }
 
@@ -364,11 +367,19 @@ TEST_F(EmptySubgroupX11Test, TheTypingIsAReferenceOfTheSubgroupWhenKept) {
 // fields on (the abstract, the author), the source (the journal's combo
 // box) four, each all selected when Tab reaches it.
 TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
+  // The boxes in the editor's picture; a selected text fills its box with
+  // hundreds of pixels of the selection's colour.
+  const QRect TitleBox(12, 80, 880, 120), YearBox(228, 507, 54, 16), SourceBox(295, 507, 190, 16);
+  constexpr int Selected = 50;
   struct Case {
     const char* Name;
     int Tabs;
     const char* Keys;
-  } Cases[] = {{"editor-title", 0, Typed}, {"editor-year", 3, "1977"}, {"editor-source", 4, Typed}};
+    // The field's: selected once Tab reaches it; the title shows no
+    // selection after Ctrl+Home (it may show one when the editor opens).
+    QRect Box;
+  } Cases[] = {{"editor-title", 0, Typed, TitleBox}, {"editor-year", 3, "1977", YearBox},
+               {"editor-source", 4, Typed, SourceBox}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::optional<TShownWindow> W = referenceEditor();
@@ -378,8 +389,10 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
         [&] {
           for (int I = 0; I < C.Tabs; ++I) Input.Key(SymTab);
           if (C.Tabs == 0) ctrl(SymHome);
+          EXPECT_TRUE(WaitUntil([&] { return (selectedPixels(picture(*W), C.Box) >= Selected) == (C.Tabs > 0); }, 10))
+              << "the keys that reach the field went unseen";
         },
-        C.Keys, QString::fromLatin1(C.Name), true);
+        C.Keys, QString::fromLatin1(C.Name));
   }
 }
 

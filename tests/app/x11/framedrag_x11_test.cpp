@@ -4,7 +4,8 @@
 // window and the reference editor (F4), which keep their size, move by
 // their caption; the Search window (F6) moves by its caption and sizes by
 // its bottom-right corner; under the manager the main window minimizes by
-// its caption's button and comes back as the task bar brings it.  The
+// its caption's button and comes back as the task bar brings it, and moves
+// by Alt and a drag in it.  The
 // places are read from the server: under a manager the window system drags
 // the window, without one the program does.
 #include "tests/app/x11/shippedx11fixture.h"
@@ -121,6 +122,19 @@ TEST_F(FrameDragX11Test, TheSearchWindowMovesByItsCaptionAndSizesByItsCorner) {
   const QRect Area = areaNow(*Search);
   drag(*Search, {Area.width() - 2, Area.height() - 2}, Shrink,
        [&](QRect R) { return R.adjusted(0, 0, Shrink.x(), Shrink.y()); }, QStringLiteral("search-sized"));
+}
+
+// A manager that moves a window by Alt and a drag anywhere in it (openbox
+// does) moves the program's windows so too: it takes them for windows it
+// may move.  Without a manager Alt and a drag is a drag in the window.
+TEST_F(FrameDragX11Test, TheMainWindowMovesByAltAndADragUnderAManager) {
+  if (!UnderWindowManager()) GTEST_SKIP() << "moving by Alt and a drag is the window manager's";
+  const QPoint Delta(60, 40);
+  // The status bar's middle: a drag there without Alt does nothing.
+  const QPoint Grip(areaNow(Main).width() / 2, areaNow(Main).height() - 8);
+  Input.KeyDown(SymAlt);
+  drag(Main, Grip, Delta, [&](QRect R) { return R.translated(Delta); }, QStringLiteral("main-alt-moved"));
+  Input.KeyUp(SymAlt);
 }
 
 // Without a manager nothing could bring a minimized window back, and the

@@ -3,7 +3,8 @@
 // under one: the caption's buttons close, maximize and restore a form and a
 // dialog; the window manager is told what a form allows (and so offers
 // moving and sizing as the form allows them) and draws nothing of its own,
-// the caption moves a form even where the manager would not, and a message
+// the caption moves a form even where the manager would not, and after a
+// drag by it the button is up and the next click picks a row; a message
 // box wears the same caption; a form shown by the
 // program takes typing without a click; the wheel scrolls the list under
 // the pointer, not the focused one; the keyboard reaches the controls (the
@@ -272,6 +273,49 @@ TEST_F(CaptionX11Test, TheCaptionMovesAFormTheManagerWouldNotMove) {
   EXPECT_TRUE(waitUntil([&] { return X.Area(Window) == Start.translated(Delta); }))
       << "the server shows it at " << X.Area(Window).x() << "," << X.Area(Window).y();
   EXPECT_TRUE(waitUntil([&] { return GetCapture() == nullptr; }));
+}
+
+// After a drag by the caption, whoever moved the form (the manager, which
+// takes the release, or the form itself without one), the program knows the
+// button is up once the pointer is back over it, and the next click in the
+// form picks a row of its list.
+TEST_F(CaptionX11Test, AfterACaptionDragTheButtonIsUpAndAClickPicksARow) {
+  auto* List = new TListBox(Form);
+  List->SetParent(Form);
+  List->SetBounds(10, 10, 200, 150);
+  for (const char* Row : {"Cox", "Watson", "Smith", "Wood"}) List->Items()->Add(QString::fromLatin1(Row));
+  show(Form);
+  const xcb_window_t Window = xcb_window_t(widgetOf(Form)->winId());
+  const QRect Start = X.Area(Window);
+  const TRect Begin = Form->BoundsRect();
+  // Away from where the test before pressed: a press there so soon after
+  // would be a double click on the caption.
+  const QPoint From = Start.topLeft() + QPoint(140, 12);
+  const QPoint Delta(50, 40);
+  const QPoint To = From + Delta;
+  Input.MoveTo(From.x(), From.y());
+  Input.Press(XLeft);
+  // Whoever drags follows the pointer once it has the press: a pixel to and
+  // fro until then.
+  const bool Moved = waitUntil([&] {
+    Input.MoveTo(To.x() + 1, To.y());
+    Input.MoveTo(To.x(), To.y());
+    return X.Area(Window) == Start.translated(Delta);
+  });
+  Input.Release(XLeft);
+  ASSERT_TRUE(Moved) << "the server shows it at " << X.Area(Window).x() << "," << X.Area(Window).y();
+  // A manager tells the program the new place once the drag ends.
+  EXPECT_TRUE(waitUntil([&] {
+    return Form->BoundsRect() == Bounds(Begin.Left + Delta.x(), Begin.Top + Delta.y(), Begin.Width(), Begin.Height());
+  }))
+      << "the form thinks it is at " << Form->Left() << "," << Form->Top();
+  const TRect Third = List->ItemRect(2);
+  const TPoint Row = List->ClientToScreen({Third.Left + 20, (Third.Top + Third.Bottom) / 2});
+  Input.MoveTo(Row.X, Row.Y);
+  EXPECT_TRUE(waitUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the program holds the button down";
+  Input.Click(Row.X, Row.Y);
+  EXPECT_TRUE(waitUntil([&] { return List->ItemIndex() == 2; })) << "the row picked is " << List->ItemIndex();
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 // A message box is one of Qt's windows, yet it wears the frame the forms

@@ -4,6 +4,7 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/wmhints_p.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -36,8 +37,13 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Watched != FDialog) return false;
     switch (Event->type()) {
-      case QEvent::Resize:
-      case QEvent::Show: follow(); break;
+      case QEvent::Resize: follow(); break;
+      case QEvent::Show:
+        // Qt's frameless window carries a type for which a manager takes its
+        // moves; ours go over Qt's hints, as for every window of the program.
+        ui_detail::SetWindowManagerHints(FDialog, FrameStyle);
+        follow();
+        break;
       case QEvent::WindowActivate:
       case QEvent::WindowDeactivate:
       case QEvent::WindowTitleChange: update(); break;

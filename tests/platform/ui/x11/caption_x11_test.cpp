@@ -330,7 +330,7 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   QImage Screen;
   QWidget* Shown = nullptr;
   std::vector<std::uint32_t> BoxHints;
-  QStringList BoxActions;
+  QStringList BoxTypes, BoxActions;
   // Where the box asked to be: a manager that frames it may leave Qt's own
   // idea of its place at the frame's corner.  The box is dragged by its
   // caption, then, once the server shows it where it went, closed by its
@@ -367,6 +367,7 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
     Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     SaveForReview(Screen.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box.png"));
     BoxHints = X.Property32(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
+    BoxTypes = X.AtomNames(X.Property32(xcb_window_t(Box->winId()), "_NET_WM_WINDOW_TYPE"));
     if (UnderWindowManager())
       BoxActions = X.AtomNames(X.Property32(xcb_window_t(Box->winId()), "_NET_WM_ALLOWED_ACTIONS"));
     const QPoint Grip = BoxAt + QPoint(60, 12);
@@ -393,6 +394,12 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   ASSERT_EQ(BoxHints.size(), 5u);
   EXPECT_EQ(BoxHints[2], 0u) << "the manager decorates the box";
   EXPECT_FALSE(BoxActions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << BoxActions.join(' ').toStdString();
+  // A type that lets a manager take the box's moves, as no window of the
+  // program has.
+  EXPECT_FALSE(BoxTypes.contains("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE")) << BoxTypes.join(' ').toStdString();
+  if (UnderWindowManager()) {
+    EXPECT_TRUE(BoxActions.contains("_NET_WM_ACTION_MOVE")) << BoxActions.join(' ').toStdString();
+  }
 }
 
 // Steps run by a timer inside whatever loop is running (a menu's own):

@@ -8,5 +8,6 @@ class QWidget;
 
 // Gives Dialog, a top-level Qt widget not shown yet, the frame of a dialog
 // form (bsDialog, a close button only): its contents move inside the frame,
-// the frame lasts as long as Dialog.
+// the frame lasts as long as Dialog.  A window manager is told, as the
+// dialog shows, what such a form allows (moving and closing).
 void DressInClassicFrame(QWidget* Dialog);

@@ -5,7 +5,8 @@
 // picture is saved for a person to look at
 // (statistics.png, histogram-sample.png, histogram-marks.png, setup.png,
 // histogram-band.png mid-drag, histogram-zoomed.png, histogram-1850-2300.png,
-// histogram-100k.png, histogram-save-dialog.png).
+// histogram-100k.png, histogram-save-dialog.png); Return typed at once on
+// the 100,000 opens the histogram once they are counted.
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
@@ -269,6 +270,34 @@ TEST_F(StatisticsX11Test, TheHundredThousandReferenceCatalog) {
     clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
   });
   EXPECT_EQ(Window->ShowModal(), mrOk);
+}
+
+// Return typed as soon as the window has the keyboard opens the histogram
+// once the counts of the 100,000 references are in; it never closes the
+// window.  Whether they were still coming in is recorded with the result
+// (here they were mostly in by then; the offscreen statistics tests hold
+// them back).
+TEST_F(StatisticsX11Test, ReturnTypedAtOnceOpensTheHistogramOnceCounted) {
+  open(refcatalog::catalogFile().Path());
+  bool CountingAtReturn = false, Drawn = false;
+  Script.Then([&](TModalRequest&) {
+    waitShown(Window);
+    ASSERT_TRUE(waitActive(Window));
+    Script.Then([&](TModalRequest&) {
+      waitShown(fmCombGraph);
+      Drawn = !Window->Counting();
+      closeGraph(fmCombGraph);
+    });
+    CountingAtReturn = Window->Counting();
+    Input.Key(SymReturn);
+    EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 || Window->ModalResult() != mrNone; }));
+    EXPECT_EQ(Window->ModalResult(), mrNone) << "Return closed the window";
+    clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
+  EXPECT_EQ(Script.Remaining(), 0) << "Return opened no histogram";
+  EXPECT_TRUE(Drawn) << "the histogram opened before the counts were in";
+  RecordProperty("CountingAtReturn", CountingAtReturn ? "yes" : "no");
 }
 
 // Escape in the histogram first ends a band being dragged, then closes the

@@ -182,7 +182,8 @@ String InputBox(const String& Caption, const String& Prompt, const String& Defau
 
 // Shows a common-dialog Request (a QApplication must exist) and waits for
 // the answer: Qt's file, folder, colour and input dialogs, and a font box of
-// our own, since Qt's offers no colour.
+// our own, since Qt's offers no colour.  Keys typed before the dialog showed
+// reach it (TakeInSentInput).
 TModalResult RunCommonDialog(TModalRequest& Request);
 // Whether Request is one of the kinds above.
 bool IsCommonDialogRequest(const TModalRequest& Request);

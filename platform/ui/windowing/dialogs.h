@@ -80,7 +80,8 @@ TModalResult MsgDlgEscapeResult(TMsgDlgButtons Buttons);
 // the answer: Request.Buttons are TMsgDlgButtons bits (none: OK), the
 // default and Esc follow the rules above, closing the box answers as Esc.
 // No text is cut: a word too wide for the box (an address) breaks anywhere,
-// and what is copied from the box is the text as given.
+// and what is copied from the box is the text as given.  Keys typed before
+// the box showed reach it (TakeInSentInput).
 TModalResult RunMessageBox(const TModalRequest& Request);
 // Puts RunMessageBox behind the modal seam (SetDialogBox).  Where no person
 // can answer (no QApplication, or the offscreen platform) the box answers

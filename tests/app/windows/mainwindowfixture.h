@@ -112,13 +112,19 @@ protected:
     });
   }
 
+  // Frees each program-wide window or module still made and clears its
+  // global, in the order given.
+  template <class... T>
+  static void freeGlobals(T*&... Objects) {
+    const auto freeOne = [](auto*& Object) {
+      if (Object) Object->Free();
+      Object = nullptr;
+    };
+    (freeOne(Objects), ...);
+  }
+
   void TearDown() override {
-    if (fmMain) fmMain->Free();
-    fmMain = nullptr;
-    if (dmCatalog) dmCatalog->Free();
-    dmCatalog = nullptr;
-    if (fmFirst) fmFirst->Free();
-    fmFirst = nullptr;
+    freeGlobals(fmMain, dmCatalog, fmFirst);
     SetQuestionHandler(FPreviousQuestion);
     SetMessageHandler(FPreviousMessage);
     SetModalResponder(FPreviousResponder);

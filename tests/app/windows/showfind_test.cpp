@@ -30,11 +30,7 @@ protected:
     InitializeUnits({OsUnit});
   }
   void TearDown() override {
-    for (TForm** Form : {reinterpret_cast<TForm**>(&fmEditGrid), reinterpret_cast<TForm**>(&fmShowFind),
-                         reinterpret_cast<TForm**>(&fmSeekAll)}) {
-      if (*Form) (*Form)->Free();
-      *Form = nullptr;
-    }
+    freeGlobals(fmEditGrid, fmShowFind, fmSeekAll);
     MainWindowFixture::TearDown();
   }
 

@@ -65,11 +65,7 @@ protected:
     InitializeUnits({OsUnit});
   }
   void TearDown() override {
-    for (TForm** Form : {reinterpret_cast<TForm**>(&fmEditGrid), reinterpret_cast<TForm**>(&fmShowFind),
-                         reinterpret_cast<TForm**>(&fmSeekAll), reinterpret_cast<TForm**>(&fmShow)}) {
-      if (*Form) (*Form)->Free();
-      *Form = nullptr;
-    }
+    freeGlobals(fmEditGrid, fmShowFind, fmSeekAll, fmShow);
     MainWindowFixture::TearDown();
   }
 

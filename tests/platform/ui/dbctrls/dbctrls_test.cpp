@@ -266,6 +266,12 @@ protected:
     test::Key(VK_END);
     Log.clear();
   }
+  // The window's Cancel button, which counts the Escapes the window gets.
+  void cancelButton(int& Cancels) {
+    auto* Cancel = make<TButton>(Bounds(300, 220, 75, 25));
+    Cancel->SetCancel(true);
+    Cancel->OnClick = TNotifyEvent([&Cancels](TObject*) { ++Cancels; });
+  }
   static TFieldDataLink* linkOf(TControl* C) {
     return reinterpret_cast<TFieldDataLink*>(C->Perform(CM_GETDATALINK, 0, 0));
   }
@@ -352,10 +358,8 @@ TEST_F(DBControlsTest, EscapeShowsTheFieldsValueAgain) {
 // before the window (its Cancel button here) has the key; unchanged, the
 // control leaves the key to the window.
 TEST_F(DBControlsTest, EscapeDropsTypingBeforeTheWindowHasIt) {
-  auto* Cancel = make<TButton>(Bounds(300, 220, 75, 25));
-  Cancel->SetCancel(true);
   int Cancels = 0;
-  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  cancelButton(Cancels);
   struct Case {
     const char* Name;
     TCustomEdit* Control;
@@ -388,10 +392,8 @@ TEST_F(DBControlsTest, EscapeTakesBackTheRecordTheTypingStarted) {
   Empty.FieldDefs()->Add("Name", ftString, 20);
   Empty.Open();
   Source.SetDataSet(&Empty);
-  auto* Cancel = make<TButton>(Bounds(300, 220, 75, 25));
-  Cancel->SetCancel(true);
   int Cancels = 0;
-  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  cancelButton(Cancels);
   struct Case {
     const char* Name;
     TWinControl* Control;

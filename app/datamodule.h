@@ -33,7 +33,10 @@
 // durable at every store point (MakeStoredDurable): after the module stores a
 // cache, and after a window's nested level ends with a commit, it is
 // committed and started again at once, so a crash, a kill or a power cut
-// loses no stored work and a backup of the file holds it.
+// loses no stored work and a backup of the file holds it.  A row made
+// before its user stores it (the new-record handlers store at once) is made
+// inside the level of the window that edits it, so it turns durable only
+// with that window's store, and a crash with the window open loses it.
 #pragma once
 
 #include "app/settings.h"

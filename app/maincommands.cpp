@@ -102,16 +102,20 @@ void appendToBuffer() {
 // adding, copying, deleting, cancelling
 
 void TfmMain::AddReferenceClick(TObject*) {
-  // The new-record handler stores the row in the current subgroup and makes
-  // it current.
-  references()->Append();
-  MarkCurrentPosition();
-  if (fmShow) {
+  // The new row and the editor's work on it share a level of their own,
+  // made durable once the editor has stored the reference: a crash or a
+  // kill with the editor open leaves the catalog as it was before Add.
+  StoreInLevel(dmCatalog, [this] {
+    // The new-record handler stores the row in the current subgroup and
+    // makes it current.
+    references()->Append();
+    MarkCurrentPosition();
+    if (!fmShow) return;
     fmShow->ShowModal();
-    // The row was stored before the editor opened; left with nothing written
-    // into it, it would stay in the catalog as an empty reference.
+    // Left with nothing written into it, the row would stay in the catalog
+    // as an empty reference.
     if (TdmCatalog::NothingWritten(references())) dmCatalog->DiscardReference();
-  }
+  });
   ReopenCatalog(DefaultCatalogSQL);
 }
 

@@ -213,7 +213,10 @@ class TfmMain : public TForm {
   // to the handlers; called by the constructor.
   void CreateCommands();
   // "Add": a new row in the current subgroup, marked, edited in the
-  // reference editor, then the list reopened in its default order.
+  // reference editor, then the list reopened in its default order.  The row
+  // is made inside a transaction level of its own that ends after the
+  // editor, so it becomes durable only once the editor has stored it; left
+  // with nothing written into it, it is taken out again.
   void AddReferenceClick(TObject* Sender);
   // "Edit" (F4), "Edit record" and the list's double click: the reference
   // editor on the current reference; nothing for an empty list.

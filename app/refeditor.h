@@ -13,7 +13,9 @@
 // window system's close) runs FormClose, which stores the row and commits
 // the level; a failing store rolls the level back, starts it again and keeps
 // the window open with the row as edited, so the level count after the show
-// is always the one before it.
+// is always the one before it.  A reference that "Add" made is in the
+// level of the Add around the editor's, so the editor's commit leaves its
+// durability to the Add (TfmMain::AddReferenceClick).
 #pragma once
 
 #include "platform/ui/windowing/forms.h"

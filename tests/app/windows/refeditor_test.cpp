@@ -280,30 +280,58 @@ TEST_F(RefEditorTest, TheMainWindowsEditCommandsOpenTheEditorOnTheCurrentRow) {
   pressKey(gdi::VK_F4);
 }
 
-TEST_F(RefEditorTest, InsertStoresANewRowAndEditsItInANestedLevel) {
+// Ins makes the new row in a level of its own, around the editor's: no other
+// connection sees it until the editor has stored it.
+TEST_F(RefEditorTest, InsertMakesANewRowThatTurnsDurableOnlyWhenTheEditorStoresIt) {
   launch();
   fmMain->Settings.Paste = QStringLiteral("[snippet]");
-  const Integer Before = durable("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627").front().toInt();
+  const char* const InSubgroup = "SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627";
+  const Integer Before = durable(InSubgroup).front().toInt();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
     EXPECT_EQ(field("file_type"), QStringLiteral("sum"));
     EXPECT_EQ(field("data_input"), QStringLiteral("2026-12-12"));
     EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("[snippet]"));
-    EXPECT_EQ(level(), ProgramLevel + 1);
+    EXPECT_EQ(level(), ProgramLevel + 2) << "the editor's level inside the Add's";
     EXPECT_EQ(list()->State(), dsEdit);
+    EXPECT_EQ(durable(InSubgroup).front().toInt(), Before) << "durable before the editor stored it";
     typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
     press(fmShow->tbtnExit);
   });
   pressKey(gdi::VK_INSERT);
+  EXPECT_EQ(Script.Remaining(), 0);
   EXPECT_EQ(level(), ProgramLevel);
-  EXPECT_EQ(durable("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627").front().toInt(), Before + 1);
+  EXPECT_EQ(durable(InSubgroup).front().toInt(), Before + 1);
   // The parser ran (no author), and the list came back in its default order.
   EXPECT_EQ(durable("SELECT author, data_make, doi FROM bibliona WHERE number = (SELECT max(number) FROM bibliona)"),
             std::vector<String>{QStringLiteral("Smith|2020|10.1/x")});
   EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
 }
 
-// Ins stores the row before the editor opens; closed with nothing written
+// The import's dialog open over a new reference: the row is still the Add's
+// alone.  Cancelled, and the editor left with nothing written, the row never
+// reaches the file.
+TEST_F(RefEditorTest, ANewReferenceIsNotDurableWhileTheImportsDialogIsOpen) {
+  launch();
+  const char* const References = "SELECT count(*), max(number) FROM bibliona";
+  const std::vector<String> Before = durable(References);
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    test::ModalScript Dialog;
+    Dialog.Then([&](TModalRequest& Request) {
+      EXPECT_EQ(durable(References), Before) << "durable with the import's dialog open";
+      Request.Result = mrCancel;
+    });
+    press(fmShow->tbtnImportRis);
+    EXPECT_EQ(Dialog.Remaining(), 0);
+    press(fmShow->tbtnExit);
+  });
+  pressKey(gdi::VK_INSERT);
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_EQ(durable(References), Before);
+}
+
+// Ins makes the row before the editor opens; closed with nothing written
 // into it, the row goes again, without the question a deletion asks.  One
 // thing written, even a year alone, makes it a reference.
 TEST_F(RefEditorTest, InsertClosedWithNothingWrittenLeavesNoEmptyReference) {

@@ -134,9 +134,10 @@ void TfmBuffer::FormCreate(TObject*) {
 
 void TfmBuffer::FormShow(TObject*) {
   // An empty buffer starts an insert here, which its new-record handler
-  // stores at once: the window opens on one row dated today.
-  buffer()->Edit();
+  // stores at once: the window opens on one row dated today, inside the
+  // level, so it is durable only once the close stores it.
   FLevel.Start();
+  buffer()->Edit();
 }
 
 void TfmBuffer::FormClose(TObject*, TCloseAction&) {

@@ -47,8 +47,8 @@ public:
   // handlers
   // The column widths: "Reference" takes what the others leave.
   void FormCreate(TObject* Sender);
-  // fdqSelected into edit mode (an empty buffer gains a row dated today),
-  // then the window's level.
+  // The window's level, then fdqSelected into edit mode (an empty buffer
+  // gains a row dated today, stored in the level).
   void FormShow(TObject* Sender);
   // Posts and stores fdqSelected (when open) and commits the level.
   void FormClose(TObject* Sender, TCloseAction& Action);

@@ -110,11 +110,15 @@ TEST_F(BufferWindowTest, LaysTheGridOutAsTheBufferShows) {
   EXPECT_EQ(Window->tbtnToWord->Caption(), "References in Word file");
 }
 
+// The row is made inside the window's level: another connection sees it
+// only once the close has stored it.
 TEST_F(BufferWindowTest, AnEmptyBufferOpensOnOneRowDatedToday) {
   open();
   EXPECT_EQ(dmCatalog->fdqSelected->RecordCount(), 1);
   EXPECT_EQ(dmCatalog->fdqSelected->FieldByName("data_input")->AsString(), "2024-05-17");
   EXPECT_EQ(level(), 2);
+  EXPECT_EQ(TRawConnection(Path).Rows("SELECT count(*) FROM cat_arc"), std::vector<String>{"0"})
+      << "durable before the close";
   press(Window->ToolButton2);
   EXPECT_EQ(level(), 1);
   EXPECT_EQ(durable("SELECT ifnull(source, ''), data_input FROM cat_arc"), std::vector<String>{"|2024-05-17"});

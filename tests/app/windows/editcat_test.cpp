@@ -209,14 +209,18 @@ TEST_F(EditCatTest, EscHidesAShownCellEditorFirst) {
   });
 }
 
+// The row is stored in the window's level: another connection sees it only
+// once the window has ended the level.
 TEST_F(EditCatTest, AddOnLevel5StoresADotDotRowAndMarksThePosition) {
   launch();
-  edit([](TfmEditCat* W) {
+  edit([this](TfmEditCat* W) {
     focus(W->dbgrSubPropety);
     press(W->tbtnAdd);
     EXPECT_EQ(value(dmCatalog->fdqSubPropety, "sbgr4_name"), "..");
     EXPECT_TRUE(fmMain->SetMark);
     EXPECT_EQ(fmMain->cur_sbgr4_nmb, key(dmCatalog->fdqSubPropety, "sbgr4_nmb"));
+    EXPECT_EQ(storedName("sbgr4_nm", "sbgr4_name", "sbgr4_nmb", QString::number(fmMain->cur_sbgr4_nmb)), "<none>")
+        << "durable with the window open";
   });
   EXPECT_EQ(storedName("sbgr4_nm", "sbgr4_name", "sbgr4_nmb", QString::number(fmMain->cur_sbgr4_nmb)), "..");
 }

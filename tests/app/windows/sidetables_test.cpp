@@ -190,13 +190,18 @@ TEST_F(SideTablesTest, InternetHandsTheWholeAddressToTheShellMaximised) {
   EXPECT_EQ(Shell.Calls[1], (TRecordingShell::TCall{QStringLiteral("open"), Long, SW_SHOWMAXIMIZED}));
 }
 
+// The new pair is stored in the window's level: another connection sees it
+// only once Exit has ended the level.
 TEST_F(SideTablesTest, ANewCleaningPairIsATitlePair) {
-  open<TfmRefuse>(fmMain->miGarbage, [](TfmRefuse* W) {
+  const std::vector<String> Pairs = durable("SELECT count(*) FROM refuse");
+  open<TfmRefuse>(fmMain->miGarbage, [&](TfmRefuse* W) {
     pressNavigator(W, nbInsert);
     TFDQuery* Q = dmCatalog->fdqRefuse;
     EXPECT_EQ(key(Q, "type"), 1);
     EXPECT_EQ(W->DBGridEh1->Columns()->Items(2)->DisplayText(), QStringLiteral("title"));
+    EXPECT_EQ(durable("SELECT count(*) FROM refuse"), Pairs) << "durable with the window open";
   });
+  EXPECT_EQ(durable("SELECT count(*) FROM refuse").front().toInt(), Pairs.front().toInt() + 1);
 }
 
 TEST_F(SideTablesTest, NavigatorDeleteAsksOnlyTheQuestionsItShould) {

@@ -24,8 +24,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,15 +93,18 @@ void refuseCatalog(const String& Copy, const String& Catalog) {
 
 // The archive folder, made with every missing parent.  An empty setting
 // names no folder (its path would be the root's), and a folder that cannot
-// be made is named with the setting that chooses it, and with the reason
-// its making failed.  A folder that exists is taken as it is: ForceDirectories
+// be made or written is named with the setting that chooses it, and with
+// the reason.  A folder that exists is not made again: ForceDirectories
 // refuses the root ("/") without a reason of its own, so errno would tell
-// an earlier failure's; whether the backup can write there, its copy says.
+// an earlier failure's.  Its writing is asked before the copy, whose own
+// failure would name a file in the making instead of the folder.
 String archiveFolder(const String& ArcCatalog) {
   if (Trim(ArcCatalog).isEmpty()) throw EFCreateError(String(NoArchiveFolderText));
   const String Folder = IncludeTrailingPathDelimiter(NativePath(ArcCatalog));
   if (!DirectoryExists(Folder) && !ForceDirectories(Folder))
-    throw EFCreateError(String(ArchiveFolderUnmadeText).arg(Folder, String::fromLocal8Bit(std::strerror(errno))));
+    throw EFCreateError(String(ArchiveFolderUnmadeText).arg(Folder, SysErrorMessage(errno)));
+  if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) != 0)
+    throw EFCreateError(String(ArchiveFolderUnwritableText).arg(Folder, SysErrorMessage(errno)));
   return Folder;
 }
 

@@ -81,21 +81,26 @@ using TBackupProgress = std::function<void(TBackupStage Stage, Int64 Done, Int64
 // A failing apply raises its error: the queries applied before it stay
 // stored, the failing one keeps its cache, nothing is rolled back, copied or
 // recorded.  A locked catalog, a zip or check failure raise too, and so does
-// an empty archive folder or one that cannot be made (EFCreateError with
-// NoArchiveFolderText or ArchiveFolderUnmadeText, which name the setting);
-// the archive folder then holds what it held before.
+// an empty archive folder, one that cannot be made or one the user cannot
+// write (EFCreateError with NoArchiveFolderText, ArchiveFolderUnmadeText or
+// ArchiveFolderUnwritableText, which name the setting); the archive folder
+// then holds what it held before.
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress = {});
 
-// "Further" with no archive folder, or one that cannot be made (%1 the
-// folder, %2 the reason).  "Further" has closed the backup window when they
-// show, and at the close the program then ends: they say what the user can
-// set afterwards.
+// "Further" with no archive folder, or one that cannot be made or written
+// (%1 the folder, %2 the reason).  "Further" has closed the backup window
+// when they show, and at the close the program then ends: they say what the
+// user can set afterwards.
 inline constexpr QLatin1StringView NoArchiveFolderText{
     "No archive folder is set, so no backup was made. Choose one as \"Storage:\" at the next backup "
     "(Catalog, Save), or set ArcCatalog in the [Save] section of the settings file bibliona.ini beside the "
     "program."};
 inline constexpr QLatin1StringView ArchiveFolderUnmadeText{
     "The archive folder %1 cannot be made (%2), so no backup was made. Choose another as \"Storage:\" at the "
+    "next backup (Catalog, Save), or set ArcCatalog in the [Save] section of the settings file bibliona.ini "
+    "beside the program."};
+inline constexpr QLatin1StringView ArchiveFolderUnwritableText{
+    "The archive folder %1 cannot be written (%2), so no backup was made. Choose another as \"Storage:\" at the "
     "next backup (Catalog, Save), or set ArcCatalog in the [Save] section of the settings file bibliona.ini "
     "beside the program."};
 

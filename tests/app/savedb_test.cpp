@@ -305,23 +305,20 @@ TEST_F(SaveDBTest, AnArchiveFolderThatCannotBeUsedIsNamedAsItsSetting) {
 }
 
 // The root as the archive folder is a folder that exists, not one to make:
-// what refuses the backup there says its own reason, never one an earlier
-// failure left in errno.
-TEST_F(SaveDBTest, TheRootAsArchiveFolderIsRefusedWithTheRealReason) {
+// the box that refuses the backup there names the folder and its setting,
+// with the real reason, never one an earlier failure left in errno nor a
+// file in the making.
+TEST_F(SaveDBTest, TheRootAsArchiveFolderIsRefusedWithTheFolderAndItsSetting) {
   if (RanUnprivileged()) return;
   if (::access("/", W_OK) == 0) GTEST_SKIP() << "this user writes into the root (root)";
-  for (const TArchiveKind Kind : {akInternal, akNone}) {
+  for (const TArchiveKind Kind : {akInternal, akExternal, akNone}) {
     SCOPED_TRACE(Kind);
     TBackupOrder Order = order(Kind);
     Order.ArcCatalog = QStringLiteral("/");
     errno = EAGAIN;
-    try {
-      SaveDB1(Dm, Settings, Order);
-      ADD_FAILURE() << "a backup into the root";
-    } catch (const Exception& E) {
-      EXPECT_FALSE(E.Message.contains(String::fromLocal8Bit(std::strerror(EAGAIN)))) << E.Message.toStdString();
-      EXPECT_FALSE(E.Message.contains(QStringLiteral("cannot be made"))) << E.Message.toStdString();
-    }
+    const String Said =
+        String(ArchiveFolderUnwritableText).arg(QStringLiteral("/"), String::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_RAISES(SaveDB1(Dm, Settings, Order), EFCreateError, Said);
     EXPECT_TRUE(settingsText().isEmpty());
     EXPECT_FALSE(Settings.BackupMade());
   }

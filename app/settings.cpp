@@ -88,9 +88,11 @@ public:
   void report(const String& FileName) const {
     if (empty()) return;
     String Text = QStringLiteral("Settings file %1:").arg(FileName);
-    for (const String& Problem : FLines) Text += QStringLiteral("\n- ") + Problem;
-    if (FMoreLines > 0) Text += QStringLiteral("\n- and %1 more lines like these").arg(FMoreLines);
-    for (const String& Problem : FKeys) Text += QStringLiteral("\n- ") + Problem;
+    // Each item is a sentence of its own, ended before the next line.
+    const auto item = [&Text](const String& Problem) { Text += QStringLiteral("\n- ") + Problem + u'.'; };
+    for (const String& Problem : FLines) item(Problem);
+    if (FMoreLines > 0) item(QStringLiteral("and %1 more lines like these").arg(FMoreLines));
+    for (const String& Problem : FKeys) item(Problem);
     Text += QStringLiteral("\nThe file is left as it is.");
     ShowMessageBox(TMessageKind::Warning, Text);
   }

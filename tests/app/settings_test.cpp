@@ -374,8 +374,8 @@ TEST_F(SettingsTest, LineThatIsNotUtf8IsReadAsWindows1251AndASaveWritesItAsUtf8)
   EXPECT_EQ(S.ArcCatalog, QStringLiteral("d:\\архив\\"));
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n"
-                                            "- line 2 is not UTF-8 text; it is read as Windows-1251\n"
-                                            "- line 3 is not UTF-8 text; it is read as Windows-1251\n"
+                                            "- line 2 is not UTF-8 text; it is read as Windows-1251.\n"
+                                            "- line 3 is not UTF-8 text; it is read as Windows-1251.\n"
                                             "The file is left as it is.")
                                  .arg(iniPath()));
   EXPECT_TRUE(S.LeaveFile);
@@ -436,7 +436,7 @@ TEST_F(SettingsTest, MalformedLinesAndValuesAreReportedAndLoseNothing) {
     ASSERT_TRUE(S.ReadSettings(iniPath()));
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].first, TMessageKind::Warning);
-    EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n- %2\nThe file is left as it is.")
+    EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n- %2.\nThe file is left as it is.")
                                    .arg(iniPath(), QString::fromUtf8(C.Problem)));
     EXPECT_TRUE(S.LeaveFile) << "the close does not write it";
     EXPECT_TRUE(S.ReferatOut) << "reading goes on after the problem";
@@ -517,16 +517,16 @@ TEST_F(SettingsTest, JunkAroundASectionIsNamedInOneShortWarning) {
   ASSERT_TRUE(S.ReadSettings(iniPath()));
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n"
-                                            "- line 1 \"IsDriveSel=1\" stands before any [section]; it is ignored\n"
+                                            "- line 1 \"IsDriveSel=1\" stands before any [section]; it is ignored.\n"
                                             "- line 2 \"noise 0\" is neither a [section] nor a key=value line; it is "
-                                            "ignored\n"
+                                            "ignored.\n"
                                             "- line 3 \"noise 1\" is neither a [section] nor a key=value line; it is "
-                                            "ignored\n"
+                                            "ignored.\n"
                                             "- line 4 \"noise 2\" is neither a [section] nor a key=value line; it is "
-                                            "ignored\n"
+                                            "ignored.\n"
                                             "- line 5 \"noise 3\" is neither a [section] nor a key=value line; it is "
-                                            "ignored\n"
-                                            "- and 6 more lines like these\n"
+                                            "ignored.\n"
+                                            "- and 6 more lines like these.\n"
                                             "The file is left as it is.")
                                  .arg(iniPath()));
   EXPECT_FALSE(S.IsDriveSel);
@@ -709,8 +709,8 @@ TEST_F(SettingsTest, AbstractFontRoundTripsAndKeepsTheViewersLookOnBadValues) {
   EXPECT_EQ(Shown[0].second,
             QStringLiteral("Settings file %1:\n"
                            "- [Font] AbstractFontSize \"0\" is not a whole number from 1 to 255; the viewer's own is "
-                           "used\n"
-                           "- [Font] AbstractFontColor \"#12\" is not a colour \"#RRGGBB\"; the viewer's own is used\n"
+                           "used.\n"
+                           "- [Font] AbstractFontColor \"#12\" is not a colour \"#RRGGBB\"; the viewer's own is used.\n"
                            "The file is left as it is.")
                 .arg(iniPath()));
 }

@@ -203,6 +203,7 @@ TEST_F(ShippedStartX11Test, ASettingsFileOfJunkIsNamedOnceAndLeftAsItIs) {
   EXPECT_EQ(Text.front(), QStringLiteral("Settings file %1:").arg(path("bibliona.ini")));
   EXPECT_TRUE(Text.join(u'\n').contains(QStringLiteral("it is ignored"))) << Text.join(u'\n').toStdString();
   EXPECT_EQ(Text.back(), QStringLiteral("The file is left as it is."));
+  for (const QString& Line : Text.mid(1)) EXPECT_TRUE(Line.endsWith(u'.')) << "a sentence runs on: " << Line.toStdString();
   EXPECT_LE(Text.size(), 9) << "a few lines named, the rest counted";
   const std::optional<TShownWindow> MainWindow = mainWindowAlone(Program);
   ASSERT_TRUE(MainWindow) << "stderr: " << errors(1).toStdString();

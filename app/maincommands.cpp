@@ -82,8 +82,8 @@ void storeDurably(TFDQuery* Query) {
 }
 
 // A buffer row for the current reference (SelectOneRec's steps): appended
-// (the buffer's new-record handler stores a row dated today), filled and
-// posted; the caller stores it.
+// (the buffer's new-record handler dates it today and stores it, unless the
+// caller stores it together with its filling), filled and posted.
 void appendToBuffer() {
   TFDQuery* List = references();
   TFDQuery* Buffer = dmCatalog->fdqSelected;
@@ -138,11 +138,14 @@ void TfmMain::CopyReference() {
     TField* Field = List->Fields()->Fields(Index);
     if (Field->DataType() != ftAutoInc) Values.emplace_back(Field, Field->Value());
   }
-  List->Append();
-  List->Edit();
-  for (const auto& [Field, Value] : Values) Field->SetValue(Value);
-  List->Post();
-  storeDurably(List);
+  // Stored once filled: the default row the new-record handler would store
+  // first is never in the file alone.
+  dmCatalog->StoreTogether(List, [List, &Values] {
+    List->Append();
+    List->Edit();
+    for (const auto& [Field, Value] : Values) Field->SetValue(Value);
+    List->Post();
+  });
   ReopenCatalog(DefaultCatalogSQL);
 }
 
@@ -193,8 +196,8 @@ void TfmMain::dmWastebasketChange(TObject*) { tbtnGoToOld->SetImageIndex(dmCatal
 
 void TfmMain::SelectOneRec() {
   if (references()->IsEmpty()) return;
-  appendToBuffer();
-  storeDurably(dmCatalog->fdqSelected);
+  // Stored once filled: no blank buffer row is ever in the file alone.
+  dmCatalog->StoreTogether(dmCatalog->fdqSelected, appendToBuffer);
   SayInStatus(CopiedToSampleText(1, dmCatalog->fdqSelected->RecordCount()));
 }
 

@@ -134,6 +134,32 @@ TEST_F(MainCommandsTest, CopyMakesASecondReferenceThatDiffersOnlyInItsNumber) {
   EXPECT_EQ(Integer(column("number").size()), count(QStringLiteral("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627")));
 }
 
+// Copy and "Copy reference to sample" write each new row once, filled: a
+// file that refuses every change of a row after its insert still takes both
+// copies, and no blank row is ever stored on its own.
+TEST_F(MainCommandsTest, CopiesAreWrittenOnceAndWhole) {
+  TRawConnection Raw(path("bibliona.sqlite"));
+  ASSERT_EQ(Raw.Exec("CREATE TRIGGER no_reference_changes BEFORE UPDATE ON bibliona "
+                     "BEGIN SELECT RAISE(ABORT, 'a reference changed after its insert'); END"),
+            SQLITE_OK);
+  ASSERT_EQ(Raw.Exec("CREATE TRIGGER no_sample_changes BEFORE UPDATE ON cat_arc "
+                     "BEGIN SELECT RAISE(ABORT, 'a sample row changed after its insert'); END"),
+            SQLITE_OK);
+  launch();
+  const String Blank = QStringLiteral("SELECT count(*) FROM %1 WHERE source IS NULL");
+  const Integer References = count(QStringLiteral("SELECT count(*) FROM bibliona"));
+  const Integer Samples = count(QStringLiteral("SELECT count(*) FROM cat_arc"));
+  const Integer BlankReferences = count(Blank.arg(QStringLiteral("bibliona")));
+  const Integer BlankSamples = count(Blank.arg(QStringLiteral("cat_arc")));
+  press(fmMain->tbtnCopy);
+  press(fmMain->tbtnSelectOne);
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona")), References + 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cat_arc")), Samples + 1);
+  EXPECT_EQ(count(Blank.arg(QStringLiteral("bibliona"))), BlankReferences);
+  EXPECT_EQ(count(Blank.arg(QStringLiteral("cat_arc"))), BlankSamples);
+}
+
 TEST_F(MainCommandsTest, DeleteStoresOnYesAndKeepsTheReferenceOnNo) {
   launch();
   const Integer Number = current();

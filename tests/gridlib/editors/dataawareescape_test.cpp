@@ -337,7 +337,9 @@ TEST_F(DataAwareEscapeTest, AnOpenDropDownTakesTheFirstEscape) {
       EXPECT_TRUE(runModal(C, [&] {
         const String Shown = C->Text();
         Row.Change();
-        if (OverEmpty) EXPECT_EQ(Empty.State(), dsInsert) << "the typing started no record";
+        if (OverEmpty) {
+          EXPECT_EQ(Empty.State(), dsInsert) << "the typing started no record";
+        }
         const String Typed = C->Text();
         ASSERT_TRUE(Row.Open(C));
         test::Key(VK_ESCAPE);

@@ -67,8 +67,18 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
        "Smith J. Title.", "Smith", ThisYear},
       {"label without a DOI", "Smith J. Title. 2019;1:2. doi:", nullptr, "Smith J. Title. 2019;1:2. doi:", "Smith",
        2019},
-      {"a lone period after the label is an empty DOI", "Smith J. Title. 2019;1. doi: .", "", "Smith J. Title. 2019;1.",
-       "Smith", 2019},
+      {"a lone period after the label is no DOI", "Smith J. Title. 2019;1. doi: .", nullptr,
+       "Smith J. Title. 2019;1. doi: .", "Smith", 2019},
+      {"a year after the label is no DOI", "Smith J. Title. Lancet 395:123-9. DOI: (2019).", nullptr,
+       "Smith J. Title. Lancet 395:123-9. DOI: (2019).", "Smith", 2019},
+      {"a year and volume after the label are no DOI", "Smith J. Title. Lancet. DOI: 2019;395:123-9.", nullptr,
+       "Smith J. Title. Lancet. DOI: 2019;395:123-9.", "Smith", 2019},
+      {"a word after the label gives way to a later DOI", "Smith J. Title. DOI: pending. doi: 10.1/x 2019.", "10.1/x",
+       "Smith J. Title. DOI: pending. 2019.", "Smith", 2019},
+      {"a registrant in dotted parts", "Smith J. Title. 2019;1. doi: 10.1000.10/x", "10.1000.10/x",
+       "Smith J. Title. 2019;1.", "Smith", 2019},
+      {"an address before a word that is no DOI stays", "Smith J. Title. 2019;1. https://doi.org/pending",
+       nullptr, "Smith J. Title. 2019;1. https://doi.org/pending", "Smith", 2019},
       {"particle joins the next word", "van Gogh V, Smith J. Letters. 2019;1:2.", nullptr,
        "van Gogh V, Smith J. Letters. 2019;1:2.", "van Gogh", 2019},
       {"particle in upper case", "VON Trapp M. Sound. 2019;1:2.", nullptr, "VON Trapp M. Sound. 2019;1:2.",
@@ -515,6 +525,56 @@ TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
   }
 }
 
+// The citation's own year stands right after its author list (author-year
+// styles) or in its source part after the title; a year-bearing phrase in
+// the title gives way to either, whatever its shape.
+TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Integer Year;
+  } Cases[] = {
+      {"author-year without a period over a title's year before its period",
+       "Smith J (2015) Revisiting Cochrane (1972). Effectiveness and efficiency. BMJ 350:h123", 2015},
+      {"author-year over a declaration's year", "Chen L (2019) Effect of the Helsinki Declaration (1964). J Med "
+       "Ethics 45:1-4", 2019},
+      {"author-year with a comma over a classification's year", "Dupont A., 2015. Lymphomes selon la classification "
+       "OMS 2008. J. Clin. Pathol. 68: 1-5.", 2015},
+      {"author-year over a name and year ending the title", "Martin B., 2009. V\xc3\xa9g\xc3\xa9tation de Carex "
+       "hirsutae G\xc3\xa9hu 1999. J. Bot. 12: 3-9.", 2009},
+      {"author-year of initials written first", "Kovalenko, P. R., & Haines, D. 2019. Salt intake in 2000 "
+       "adolescents. J Hypertens 37: 711-719.", 2019},
+      {"a journal's year and comma over a month's date", "Morgan K. Hospital admissions during March 2020 in northern "
+       "Italy. Eur Respir J, 2021, 57: 2003456.", 2021},
+      {"a date with its day before the semicolon", "Rossi P. Outcomes of patients admitted in March 2020. Lancet 2021 "
+       "Mar 3;397:1010-5.", 2021},
+      {"a year before the volume and article", "Wang Y. Cases seen in March 2020 in Wuhan. J. Clin. Med. 2021, 10, "
+       "1234.", 2021},
+      {"a year after the pages", "Lee K. Deaths in March 2020 in New York. Nat Med 28, 100-108 (2022).", 2022},
+      {"a GOST source after a Russian date", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x98.\xd0\x98. "
+       "\xd0\x92\xd1\x81\xd0\xbf\xd1\x8b\xd1\x88\xd0\xba\xd0\xb0 \xd0\xba\xd0\xbe\xd1\x80\xd0\xb8 15 "
+       "\xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f 2019 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 // "
+       "\xd0\x9f\xd0\xb5\xd0\xb4\xd0\xb8\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x8f. 2020. \xd0\xa2. 99.", 2020},
+      {"a journal's year at the end after a German date", "M\xc3\xbcller A. Influenzasaison im Januar 2018 in Bayern. "
+       "Gesundheitswesen, 2019", 2019},
+      {"a journal's year after a French date", "Dupuis M. Canicule d'ao\xc3\xbbt 2003 et mortalit\xc3\xa9. Presse "
+       "Med, 2004.", 2004},
+      {"a year ending the title before the journal", "Smith J. Influenza vaccination in 2009. J. Infect. Dis. 2011, "
+       "203: 1-9.", 2011},
+      {"a title's year where no other place holds one", "World Health Organization. Annual report 1989-90. Geneva: "
+       "WHO.", 1989},
+      // a later edition's year is a later date
+      {"a reissue", "Drapers' Company Research Memoirs, 1904. Reissued in 2010 by Cambridge University Press.", 1904},
+      {"a facsimile", "Gray H. Anatomy, descriptive and surgical. London, 1858. Facsimile ed. 1990, New York.", 1858},
+      {"a new edition", "Osler W. The principles of medicine. New York, 1892. New edition 1992.", 1892},
+      {"a numbered edition", "Lord A. The Singer of Tales. Cambridge, 1960, 2nd edition 2000.", 1960},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
+  }
+}
+
 TEST(ParseCitationTextTest, TypeFollowsTheFirstMatchingKeywordRule) {
   struct Case {
     const char* Name;
@@ -767,7 +827,7 @@ String yearsFilePath() {
                           : String::fromLocal8Bit(Folder) + u'/' + Relative;
 }
 
-// The year rule as a whole, beside the plain rule: at least 99.3% right, never
+// The year rule as a whole, beside the plain rule: at least 99.75% right, never
 // wrong where the plain rule is right, and the current year, where it is
 // wrong, only for a text without a four-digit number from 1800 to next year.  Each miss is printed.  The current year is the one
 // the file was measured in, so the window of the last 40 years stays put.
@@ -811,7 +871,7 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
               Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
               CurrentOverANumber);
   EXPECT_EQ(Rows, 8392);
-  EXPECT_GE(Right * 1000, Rows * 993);
+  EXPECT_GE(Right * 10000, Rows * 9975);
   EXPECT_EQ(PlainOnly, 0);
   EXPECT_EQ(CurrentOverANumber, 0);
 }

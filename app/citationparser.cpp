@@ -43,7 +43,7 @@ constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN",
 // "et al.", "Smith and Jones".
 constexpr std::initializer_list<const char16_t*> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
-    u"ter", u"ten", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
+    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -1085,28 +1085,61 @@ bool continuesAuthor(QStringView W) {
   return true;
 }
 
+// Where the year of an author-year citation stands in the word W, closed as
+// those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
+// "(1989-90)", "2015,"; or after names, bare before the title's first
+// word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such year.  A
+// year opening the text before a title ("2019 ESC Guidelines") is none.
+qsizetype authorYearAt(const String& T, TWord W) {
+  const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
+  if (digitsAt(T, At) != YearDigits) return -1;
+  const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
+  if (End == W.End) {
+    const TWord Next = wordAt(T, W.End);
+    return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
+  }
+  for (qsizetype I = End; I < W.End; ++I)
+    if (!QStringView(u").,;:]").contains(T[I])) return -1;
+  return At;
+}
+
 // Whether the word W, after initials, is the surname of a list that writes
-// initials first: "E. Davoine,", "N. N. Achasov and", not "K. Hospital
-// admissions".
+// initials first: "E. Davoine,", "N. N. Achasov and", "Henry M. Leicester
+// (1967).", not "K. Hospital admissions".
 bool isSurnameAfterInitials(const String& T, TWord W) {
   if (!T[W.At].isUpper()) return false;
   if (T[W.End - 1] == u',') return true;
   const TWord Next = wordAt(T, W.End);
-  return Next.At < Next.End && continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At));
+  if (Next.At == Next.End) return false;
+  const bool YearInParentheses = T[Next.At] == u'(' && authorYearAt(T, Next) >= 0;
+  return YearInParentheses || continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At));
 }
 
-// Where the year of an author-year citation stands in the word W at At,
-// closed as those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
-// "(1989-90)", "2015,"; -1 when W is no such year.  A year that a word or
-// a title goes on ("2019 ESC Guidelines") is none.
-qsizetype closedYearAt(const String& T, TWord W) {
-  const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
-  if (digitsAt(T, At) != YearDigits) return -1;
-  qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
-  if (End == W.End) return -1;
-  for (qsizetype I = End; I < W.End; ++I)
-    if (!QStringView(u").,;:]").contains(T[I])) return -1;
-  return At;
+// The quotation marks a title is written in, opening and closing:
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
+constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
+    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
+
+bool opensQuotation(QChar C) {
+  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
+                     [&](const auto& Quotes) { return C == Quotes.first; });
+}
+
+// Where the part after a title quoted from At on begins: after its closing
+// mark (a single quotation mark closes only before a sign, as an
+// apostrophe stands within words: 'Alzheimer's disease',), the signs and
+// blanks after it skipped; -1 when it never closes.
+qsizetype quotedTitleEnd(const String& T, qsizetype At) {
+  const auto Quotes = *std::find_if(std::begin(TitleQuotes), std::end(TitleQuotes),
+                                    [&](const auto& Q) { return T[At] == Q.first; });
+  for (qsizetype Close = T.indexOf(QChar(Quotes.second), At + 1); Close >= 0;
+       Close = T.indexOf(QChar(Quotes.second), Close + 1)) {
+    qsizetype After = Close + 1;
+    if (Quotes.second == u'\'' && After < T.size() && !QStringView(u",.;: ").contains(T[After])) continue;
+    while (After < T.size() && QStringView(u",.;: ").contains(T[After])) ++After;
+    return After;
+  }
+  return -1;
 }
 
 // Where a sentence of T from At on ends: after ". ", "? ", "! " (a closing
@@ -1126,6 +1159,12 @@ qsizetype sentenceEnd(const String& T, qsizetype At) {
   return -1;
 }
 
+// Where the part after the title that begins at At begins: after the
+// quotation that holds it, else after its sentence; -1 when it never ends.
+qsizetype titleEnd(const String& T, qsizetype At) {
+  return opensQuotation(T[At]) ? quotedTitleEnd(T, At) : sentenceEnd(T, At);
+}
+
 // Where the parts of a citation begin, as far as its text shows them: the
 // year an author-year style writes right after the author list ("Smith J
 // (2015)", "Smith, J., 2009.", "Smith J. 2009."), and the source part (the
@@ -1142,8 +1181,12 @@ struct TCitationParts {
 TCitationParts citationParts(const String& T) {
   TCitationParts Parts;
   for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
-    if (const qsizetype Year = closedYearAt(T, W); Year >= 0) {
+    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) {
       Parts.AuthorYear = Year;
+      return Parts;
+    }
+    if (W.At > 0 && opensQuotation(T[W.At])) {
+      Parts.Source = std::max<qsizetype>(titleEnd(T, W.At), 0);
       return Parts;
     }
     if (!isAuthorWord(QStringView(T).sliced(W.At, W.End - W.At))) return Parts;
@@ -1151,11 +1194,11 @@ TCitationParts citationParts(const String& T) {
     if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
     if (continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At))) continue;
     if (continuesAuthor(QStringView(T).sliced(W.At, W.End - W.At)) && isSurnameAfterInitials(T, Next)) continue;
-    if (const qsizetype Year = closedYearAt(T, Next); Year >= 0) {
+    if (const qsizetype Year = authorYearAt(T, Next); Year >= 0) {
       Parts.AuthorYear = Year;
       return Parts;
     }
-    Parts.Source = std::max<qsizetype>(sentenceEnd(T, Next.At), 0);
+    Parts.Source = std::max<qsizetype>(titleEnd(T, Next.At), 0);
     return Parts;
   }
   return Parts;

@@ -561,6 +561,11 @@ TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
        "Med, 2004.", 2004},
       {"a year ending the title before the journal", "Smith J. Influenza vaccination in 2009. J. Infect. Dis. 2011, "
        "203: 1-9.", 2011},
+      {"a quoted title's date", "S. W. Hawking, \"Black hole explosions en mars 2014,\" Nature 248, 30 (1974).", 1974},
+      {"a bare author-year before the title", "Aasi J et al 2015 Advanced LIGO during March 2020. Class. Quantum "
+       "Grav. 32 074001", 2015},
+      {"initials first before an author-year", "Weeks, Mary E. and Henry M. Leicester (1967). Discovery of the "
+       "Elements (1972). Easton, PA: Journal of Chemical Education.", 1967},
       {"a title's year where no other place holds one", "World Health Organization. Annual report 1989-90. Geneva: "
        "WHO.", 1989},
       // a later edition's year is a later date

@@ -1051,9 +1051,12 @@ QStringView nameCore(QStringView W) {
   return W;
 }
 
+// Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
+// a single letter only in lower case, as "E." is an initial.
 bool isAuthorListWord(QStringView Word) {
+  const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
   return std::any_of(AuthorListWords.begin(), AuthorListWords.end(),
-                     [&](const char16_t* Listed) { return Word == QStringView(Listed); });
+                     [&](const char16_t* Listed) { return Word.compare(QStringView(Listed), Case) == 0; });
 }
 
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
@@ -1074,7 +1077,8 @@ bool isAuthorWord(QStringView W) {
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
   if (Core.isEmpty()) return true;
-  if (Core.front().isLower()) return isAuthorListWord(Core);
+  if (isAuthorListWord(Core)) return true;
+  if (Core.front().isLower()) return false;
   QStringView Rest = W;
   while (Rest.endsWith(u',') || Rest.endsWith(u';')) Rest.chop(1);
   if (!Rest.endsWith(u'.')) return false;
@@ -1103,16 +1107,33 @@ qsizetype authorYearAt(const String& T, TWord W) {
   return At;
 }
 
-// Whether the word W, after initials, is the surname of a list that writes
-// initials first: "E. Davoine,", "N. N. Achasov and", "Henry M. Leicester
-// (1967).", not "K. Hospital admissions".
+// How many names a surname after initials may take ("D. Charles Hair,").
+constexpr int NamesAfterInitials = 3;
+
+// Whether the word W, after initials, begins the surname of a list that
+// writes initials first: "E. Davoine,", "N. N. Achasov and", "D. Charles
+// Hair,", "Henry M. Leicester (1967).", not "K. Hospital admissions".
 bool isSurnameAfterInitials(const String& T, TWord W) {
-  if (!T[W.At].isUpper()) return false;
-  if (T[W.End - 1] == u',') return true;
-  const TWord Next = wordAt(T, W.End);
-  if (Next.At == Next.End) return false;
-  const bool YearInParentheses = T[Next.At] == u'(' && authorYearAt(T, Next) >= 0;
-  return YearInParentheses || continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At));
+  for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
+    if (!T[W.At].isUpper()) return false;
+    if (T[W.End - 1] == u',') return true;
+    const TWord Next = wordAt(T, W.End);
+    if (Next.At == Next.End) return false;
+    const bool YearInParentheses =
+        T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
+    if (YearInParentheses || continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At))) return true;
+  }
+  return false;
+}
+
+// Whether W, after a surname, is a Vancouver list's initials, without
+// periods before the comma that ends the author: "JM,", "K,".  Such a list ends at the period
+// after its last initials, whatever word follows.
+bool isBareInitials(QStringView W) {
+  if (!W.endsWith(u',')) return false;
+  const QStringView Initials = W.chopped(1);
+  return !Initials.isEmpty() && Initials.size() <= 3 &&
+         std::all_of(Initials.begin(), Initials.end(), [](QChar C) { return C.isUpper(); });
 }
 
 // The quotation marks a title is written in, opening and closing:
@@ -1175,33 +1196,71 @@ struct TCitationParts {
   qsizetype Source = 0;       // where the source part begins; 0 when the text shows no title
 };
 
-// Walks the author list's words: it ends at a closed year, or after a word
-// with its period that no initial or joining word follows.  A word no
-// author list holds (a number, a word of running text) shows no structure.
-TCitationParts citationParts(const String& T) {
+// Whether W ends an initials-first author list as its last surname with
+// the list's period: "K. Jones." in "J. Smith and K. Jones. Title.", "P.
+// GRAY.".
+bool endsWithSurname(QStringView W) {
+  const QStringView Core = nameCore(W);
+  return W.endsWith(u'.') && Core.front().isUpper() && (Core.size() >= 3 || (Core.size() > 1 && Core.back().isLower()));
+}
+
+// Whether the word W names the work that holds the citation's, where a
+// title would stand: "In: Green B, ed.", "In Neutrino '96", "Dans The
+// mechanisms" (not "In vivo gene delivery").
+bool opensContainingWork(const String& T, TWord W) {
+  const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+  if (Word == u"In:") return true;
+  if (Word != u"In" && Word != u"Dans") return false;
+  const TWord Next = wordAt(T, W.End);
+  return Next.At < Next.End && T[Next.At].isUpper();
+}
+
+// The parts of T whose title begins with the word Title, right after the
+// author list: the author-year style's year there, else the source part
+// after the title.
+TCitationParts partsFromTitle(const String& T, TWord Title) {
   TCitationParts Parts;
-  for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
-    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) {
-      Parts.AuthorYear = Year;
-      return Parts;
-    }
-    if (W.At > 0 && opensQuotation(T[W.At])) {
-      Parts.Source = std::max<qsizetype>(titleEnd(T, W.At), 0);
-      return Parts;
-    }
-    if (!isAuthorWord(QStringView(T).sliced(W.At, W.End - W.At))) return Parts;
-    const TWord Next = wordAt(T, W.End);
-    if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
-    if (continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At))) continue;
-    if (continuesAuthor(QStringView(T).sliced(W.At, W.End - W.At)) && isSurnameAfterInitials(T, Next)) continue;
-    if (const qsizetype Year = authorYearAt(T, Next); Year >= 0) {
-      Parts.AuthorYear = Year;
-      return Parts;
-    }
-    Parts.Source = std::max<qsizetype>(titleEnd(T, Next.At), 0);
+  if (Title.At == Title.End) return Parts;
+  if (opensContainingWork(T, Title)) {
+    Parts.Source = Title.At;
     return Parts;
   }
+  Parts.AuthorYear = authorYearAt(T, Title);
+  if (Parts.AuthorYear < 0) Parts.Source = std::max<qsizetype>(titleEnd(T, Title.At), 0);
   return Parts;
+}
+
+// Walks the author list's words: it ends at a year an author-year style
+// writes there, at a quoted title, after a word with its colon ("Smith, J.,
+// Jones, K.: Title"), or after a word with its period that no initial,
+// joining word or surname after initials follows.  A word no author list
+// holds (a number, a word of running text) shows no structure.  A list
+// that writes an author's initials without periods (Vancouver, "Smith JM,")
+// ends at the period after its last initials.
+TCitationParts citationParts(const String& T) {
+  bool Vancouver = false;
+  bool AfterSurname = false;
+  bool InitialsFirst = true;
+  for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
+    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return {Year, 0};
+    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, std::max<qsizetype>(titleEnd(T, W.At), 0)};
+    const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+    if (!isAuthorWord(Word)) return {};
+    Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
+    const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
+    const bool FirstInitials = Initials && !AfterSurname;
+    AfterSurname = Word.front().isUpper() && Word.back().isLetter();
+    InitialsFirst = FirstInitials || (InitialsFirst && Initials);
+    const TWord Next = wordAt(T, W.End);
+    if (Word.endsWith(u':')) return partsFromTitle(T, Next);
+    if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (Vancouver || !Initials) return partsFromTitle(T, Next);
+    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next)) continue;
+    if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
+    return partsFromTitle(T, Next);
+  }
+  return {};
 }
 
 // The year that the citation Text gives, by the order of the evidence:
@@ -1211,8 +1270,8 @@ TCitationParts citationParts(const String& T) {
 //   2. else the citation's own year by its structure: the year right after
 //      the author list, else the first year where citations write it
 //      (isYearPlace) in the source part after the title, else the first
-//      year of the last PlausibleYears years standing alone there ("Gesund-
-//      heitswesen, 2019");
+//      year standing alone there ("Gesundheitswesen, 2019", "Brill,
+//      1968)."), else the plain reading of step 4 there ("pp .1998");
 //   3. else the first year, whatever its age, where citations write it
 //      (isYearPlace): one in the title where the text shows no other place,
 //      or one in a text whose parts it does not show; it beats a number
@@ -1241,7 +1300,8 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   }
   if (Parts.Source > 0) {
     if (const Integer Year = firstYear(Text, Any, isYearPlace, Parts.Source)) return Year;
-    if (const Integer Year = firstYear(Text, Plausible, standsAlone, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Any, standsAlone, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYear, Parts.Source)) return Year;
   }
   if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})

@@ -7,11 +7,13 @@
 #include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -879,6 +881,117 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
   EXPECT_GE(Right * 10000, Rows * 9975);
   EXPECT_EQ(PlainOnly, 0);
   EXPECT_EQ(CurrentOverANumber, 0);
+}
+
+// The labelled lines of years.tsv, each with its year; empty when the file
+// is not beside the clone.
+std::vector<std::pair<Integer, String>> labelledYears() {
+  std::vector<std::pair<Integer, String>> Result;
+  QStringList Lines = String::fromUtf8(FileBytes(yearsFilePath())).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty()) Lines.removeFirst();
+  for (const String& Line : Lines) {
+    const qsizetype Tab = Line.indexOf(u'\t');
+    if (Tab > 0) Result.emplace_back(Line.left(Tab).toInt(), Line.mid(Tab + 1).trimmed());
+  }
+  return Result;
+}
+
+// Where a title of Citation stands, found by the shape of the text before
+// it: a name-year list ("Smith, J. (2019). Title."), a Vancouver list
+// ("Smith J, Jones K. Title."), a list before a quoted title ("J. Smith,
+// \"Title,\""), a list and a colon ("Smith, J., Jones, K.: Title."), or a
+// list of initials first ("J. Smith and K. Jones. Title."); the title
+// (three words or more, one in lower case, no number) ends before its
+// final sign.
+struct TTitlePlace {
+  const char* Shape;
+  qsizetype End = -1;        // where the title ends before its sign; -1: no title found
+  qsizetype FirstWord = -1;  // where the title's first word ends
+};
+
+TTitlePlace titlePlace(const String& Citation, Integer Year) {
+  static const String Name = QStringLiteral("(?:\\p{Lu}[\\p{L}'\u2019-]+,?|(?:\\p{Lu}\\.-?)+,?|and|&|et al\\.,?|van|von|de|der|den|la)");
+  static const String Authors = QStringLiteral("^(?:") + Name + QStringLiteral(" )*") + Name;
+  static const QRegularExpression NameYear(Authors + QStringLiteral(" \\(?(\\d{4})[a-z]?\\)?[.,] (?=[\\p{Lu}\"\u201c])"));
+  static const QRegularExpression Vancouver(
+      QStringLiteral("^(?:(?:\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}, )+\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}(?:, et "
+                     "al)?|\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{2,3})\\. (?=\\p{Lu})"));
+  static const QRegularExpression Colon(Authors + QStringLiteral(": (?=\\p{Lu})"));
+  static const QRegularExpression InitialsFirst(QStringLiteral(
+      "^(?:(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+(?:, | and | & |, and ))*(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+  static const QRegularExpression Quoted(Authors + QStringLiteral(",? [\"\u201c](?=\\p{L})"));
+  // not after an initial: "J. Zhejiang Univ."
+  static const QRegularExpression SentenceEnd(QStringLiteral("(?<!\\b\\p{L})[.?!] "));
+  static const QRegularExpression QuoteEnd(QStringLiteral("[,.]?[\"\u201d]"));
+  const auto title = [&](const char* Shape, qsizetype Start, const QRegularExpression& SentenceOrQuoteEnd) {
+    const bool InQuotes = Citation[Start] == u'"' || Citation[Start] == u'\u201c';
+    const QRegularExpression& End = InQuotes ? QuoteEnd : SentenceOrQuoteEnd;
+    Start += InQuotes ? 1 : 0;
+    const QRegularExpressionMatch Match = End.match(Citation, Start);
+    if (!Match.hasMatch()) return TTitlePlace{Shape};
+    const QStringView Title = QStringView(Citation).sliced(Start, Match.capturedStart() - Start);
+    static const QRegularExpression RunningWord(QStringLiteral("\\b\\p{Ll}{3,}\\b"));
+    const bool Plain = Title.count(u' ') >= 2 && RunningWord.match(Title).hasMatch() &&
+                       std::none_of(Title.begin(), Title.end(), [](QChar C) { return C.isDigit(); });
+    return TTitlePlace{Shape, Plain ? Match.capturedStart() : -1, Start + Title.indexOf(u' ')};
+  };
+  if (const auto Match = NameYear.match(Citation); Match.hasMatch() && Match.captured(1).toInt() == Year)
+    return title("name-year", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Vancouver.match(Citation); Match.hasMatch())
+    return title("Vancouver", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Quoted.match(Citation); Match.hasMatch())
+    return title("quoted title", Match.capturedEnd(), QuoteEnd);
+  if (const auto Match = Colon.match(Citation); Match.hasMatch())
+    return title("authors and colon", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = InitialsFirst.match(Citation); Match.hasMatch())
+    return title("initials first", Match.capturedEnd(), SentenceEnd);
+  return {""};
+}
+
+// Every labelled line of years.tsv whose title the shape of its text shows,
+// and that the parser reads right, keeps its year with a year-bearing
+// phrase put into its title, at its end and after its first word: a date
+// with a month in each of the catalog's languages, a year in parentheses,
+// "of 1999", "OMS 2008", a count of patients, a name and year.  The
+// figures are printed by shape.
+TEST(LabelledCitationsTest, YearsKeepTheirLabelWithAYearPutIntoTheTitle) {
+  constexpr Integer MeasuredYear = 2026;
+  const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
+  if (Labelled.empty())
+    GTEST_SKIP() << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR to measure the year rule";
+  const struct {
+    const char* Phrase;  // %1 is the year
+    Integer Year;
+  } Phrases[] = {{"during March %1", 2020},    {"en mars %1", 2014},   {"im Januar %1", 2018},
+                 {"en enero de %1", 2019},     {"nel marzo %1", 2017},
+                 {"15 \xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f %1 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0", 2019},
+                 {"(%1)", 1972},               {"of %1", 1999},        {"OMS %1", 2008},
+                 {"in %1 patients", 2000},     {"G\xc3\xa9hu %1", 1999}};
+  std::map<std::string, std::pair<int, int>> Figures;  // shape: lines, right
+  int Labels = 0, Lines = 0, Right = 0;
+  for (const auto& [Label, Citation] : Labelled) {
+    const TTitlePlace Place = titlePlace(Citation, Label);
+    if (Place.End < 0 || ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year != Label) continue;
+    ++Labels;
+    for (const qsizetype At : {Place.End, Place.FirstWord}) {
+      const auto& Phrase = Phrases[Lines % std::size(Phrases)];
+      const Integer PhraseYear = Phrase.Year == Label ? Phrase.Year - 5 : Phrase.Year;
+      const String Text =
+          Citation.left(At) + u' ' + String::fromUtf8(Phrase.Phrase).arg(PhraseYear) + Citation.mid(At);
+      const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year;
+      auto& [ShapeLines, ShapeRight] = Figures[Place.Shape];
+      ++Lines, ++ShapeLines;
+      if (Parsed == Label) {
+        ++Right, ++ShapeRight;
+        continue;
+      }
+      ADD_FAILURE() << Parsed << " for " << Label << ": " << Text.toStdString();
+    }
+  }
+  for (const auto& [Shape, Counts] : Figures)
+    std::printf("%s: %d lines, %d keep their year\n", Shape.c_str(), Counts.first, Counts.second);
+  std::printf("%d labelled lines, %d lines with a year in the title: %d keep their year\n", Labels, Lines, Right);
+  EXPECT_GE(Lines, 2000);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ constexpr std::initializer_list<const char*> OnlineFirstWords = {"online", ";0",
 constexpr std::initializer_list<const char*> MetaAnalysisWords = {"meta-analyses", "meta-analysis",
                                                                       "cochrane"};
 // "Mendelian randomization" is a genetic study design, not a trial.
-const char MendelianWord[] = "mendelian";
+constexpr std::initializer_list<const char*> MendelianWords = {"mendelian"};
 constexpr std::initializer_list<const char*> RegisterWords = {"registry", "register"};
 // The words of a randomisation; "nonrandomised" and "non-randomized" are none.
 constexpr std::initializer_list<const char*> RandomWords = {"random",        "randomized",   "randomised",
@@ -146,22 +146,54 @@ bool isWholeWords(const String& Text, qsizetype At, qsizetype Length) {
   return !OpenStart && !OpenEnd;
 }
 
-// Word occurs in Text as a whole word, or as one with a plural "s"
-// ("guidelines"): "registered" holds no "register", "nonlinear" no
-// "online".  A word after "non-" is denied, not said.
-bool containsWord(const String& Text, QLatin1StringView Word) {
-  for (qsizetype At = Text.indexOf(Word); At >= 0; At = Text.indexOf(Word, At + 1)) {
-    const qsizetype End = At + Word.size();
-    const qsizetype Length = Word.size() + (End < Text.size() && Text[End] == u's' ? 1 : 0);
-    const bool Denied = QStringView(Text).first(At).endsWith(QLatin1StringView(NegationPrefix));
-    if (!Denied && isWholeWords(Text, At, Length)) return true;
-  }
-  return false;
+// Whether Word stands at At in Text as a whole word, or as one with a
+// plural "s" ("guidelines"): "registered" holds no "register", "nonlinear"
+// no "online".  A word after "non-" is denied, not said.
+bool keywordAt(const String& Text, qsizetype At, QLatin1StringView Word) {
+  if (!QStringView(Text).sliced(At).startsWith(Word)) return false;
+  const qsizetype End = At + Word.size();
+  const qsizetype Length = Word.size() + (End < Text.size() && Text[End] == u's' ? 1 : 0);
+  const bool Denied = QStringView(Text).first(At).endsWith(QLatin1StringView(NegationPrefix));
+  return !Denied && isWholeWords(Text, At, Length);
 }
 
-bool containsAny(const String& Text, std::initializer_list<const char*> Words) {
-  return std::any_of(Words.begin(), Words.end(),
-                     [&](const char* Word) { return containsWord(Text, QLatin1StringView(Word)); });
+// The groups of the type's keywords, one bit each.
+enum TKeywordGroup : unsigned {
+  GuidelineGroup = 1,
+  OnlineFirstGroup = 2,
+  MetaAnalysisGroup = 4,
+  RandomGroup = 8,
+  MendelianGroup = 16,
+  RegisterGroup = 32
+};
+
+struct TKeywords {
+  std::initializer_list<const char*> Words;
+  TKeywordGroup Group;
+};
+constexpr TKeywords KeywordGroups[] = {{GuidelineWords, GuidelineGroup},       {OnlineFirstWords, OnlineFirstGroup},
+                                       {MetaAnalysisWords, MetaAnalysisGroup}, {RandomWords, RandomGroup},
+                                       {MendelianWords, MendelianGroup},       {RegisterWords, RegisterGroup}};
+
+// The groups whose keywords occur in the lower-cased Text, in one walk over
+// it: a keyword begins a word (";0" begins with no letter), so only the
+// places where one begins are tried, each against the keywords of its first
+// character.
+unsigned keywordGroups(const String& Text) {
+  unsigned Found = 0;
+  for (qsizetype At = 0; At < Text.size(); ++At) {
+    const QChar C = Text[At];
+    if (C.unicode() >= 0x80 || (At > 0 && isWordChar(C) && isWordChar(Text[At - 1]))) continue;
+    for (const TKeywords& Keywords : KeywordGroups) {
+      if (Found & Keywords.Group) continue;
+      for (const char* Word : Keywords.Words)
+        if (Word[0] == C && keywordAt(Text, At, QLatin1StringView(Word))) {
+          Found |= Keywords.Group;
+          break;
+        }
+    }
+  }
+  return Found;
 }
 
 qsizetype digitsAt(QStringView S, qsizetype From) {
@@ -292,8 +324,7 @@ public:
 
   TDoiMark Next(qsizetype From) {
     if (Mark.isEmpty()) return {};
-    const Qt::CaseSensitivity Case = Kind == TDoiMarkKind::Label ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (qsizetype At = Text.indexOf(Mark, From, Case); At >= 0; At = Text.indexOf(Mark, At + 1, Case)) {
+    for (qsizetype At = find(From); At >= 0; At = find(At + 1)) {
       const TDoiMark Found = markAt(At);
       if (hasDoiShape(markedDoi(Found, Kind, Prefix))) return Found;
     }
@@ -301,6 +332,18 @@ public:
   }
 
 private:
+  // The next mark from From on: a label in any case, found by its first
+  // letter (a search without case costs a case fold at every place), or
+  // the address as written.
+  qsizetype find(qsizetype From) const {
+    if (Kind == TDoiMarkKind::Address) return Text.indexOf(Mark, From);
+    for (qsizetype At = From; At + Mark.size() <= Text.size(); ++At)
+      if ((Text[At] == u'd' || Text[At] == u'D') &&
+          QStringView(Text).sliced(At, Mark.size()).compare(Mark, Qt::CaseInsensitive) == 0)
+        return At;
+    return -1;
+  }
+
   TDoiMark markAt(qsizetype At) {
     qsizetype Start = At + Mark.size();
     while (Start < Text.size() && IsBlank(Text[Start])) ++Start;
@@ -1317,7 +1360,8 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
 bool isDoiWord(QStringView Word, const String& Prefix) {
   if (Word.startsWith(u"doi", Qt::CaseInsensitive) && (Word.size() == 3 || !Word[3].isLetter())) return true;
   if (!Prefix.isEmpty() && Word.contains(Prefix)) return true;
-  for (qsizetype At = Word.indexOf(u"10."); At >= 0; At = Word.indexOf(u"10.", At + 1)) {
+  for (qsizetype At = 0; At + 2 < Word.size(); ++At) {
+    if (Word[At] != u'1' || Word[At + 1] != u'0' || Word[At + 2] != u'.') continue;
     qsizetype Slash = At + 3;
     while (Slash < Word.size() && isDigit(Word[Slash])) ++Slash;
     if (Slash - At - 3 >= 4 && Slash < Word.size() && Word[Slash] == u'/' && (At == 0 || !isDigit(Word[At - 1])))
@@ -1335,10 +1379,12 @@ bool isDoiWord(QStringView Word, const String& Prefix) {
 std::pair<String, String> yearTexts(const String& Source, const String& Prefix) {
   const String Cut = withoutMarkedDois(withoutListMarkers(trimmedView(Source)).toString(), Prefix, /*Labels=*/true);
   const String Stored = withoutMonthTokens(withoutListMarkers(Cut).toString());
+  // most texts hold no address: one search of the text spares one per word
+  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
   String Text;
   Text.reserve(Stored.size());
   for (const QStringView Word : QStringView(Stored).split(u' ', Qt::SkipEmptyParts)) {
-    if (isDoiWord(Word, Prefix)) continue;
+    if (isDoiWord(Word, Address)) continue;
     if (!Text.isEmpty()) Text += u' ';
     Text += Word;
   }
@@ -1409,20 +1455,20 @@ std::vector<String> FindNumbers(const String& Text) {
 }
 
 String CitationType(const String& Text) {
-  const String T = LowerCase(Text);
-  if (containsAny(T, GuidelineWords)) return TypeGuideline;
-  if (containsAny(T, OnlineFirstWords)) return TypeOnlineFirst;
-  if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAny(T, RandomWords) && !containsWord(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
-  if (containsAny(T, RegisterWords)) return TypeRegister;
+  const unsigned Found = keywordGroups(LowerCase(Text));
+  if (Found & GuidelineGroup) return TypeGuideline;
+  if (Found & OnlineFirstGroup) return TypeOnlineFirst;
+  if (Found & MetaAnalysisGroup) return TypeMetaAnalysis;
+  if ((Found & RandomGroup) && !(Found & MendelianGroup)) return TypeRandomised;
+  if (Found & RegisterGroup) return TypeRegister;
   return TypeAbstract;
 }
 
 String StudyType(const String& Abstract) {
-  const String T = LowerCase(Abstract);
-  if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAny(T, RandomWords)) return TypeRandomised;
-  if (containsAny(T, RegisterWords)) return TypeRegister;
+  const unsigned Found = keywordGroups(LowerCase(Abstract));
+  if (Found & MetaAnalysisGroup) return TypeMetaAnalysis;
+  if (Found & RandomGroup) return TypeRandomised;
+  if (Found & RegisterGroup) return TypeRegister;
   return String();
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <initializer_list>
@@ -175,6 +176,14 @@ constexpr TKeywords KeywordGroups[] = {{GuidelineWords, GuidelineGroup},       {
                                        {MetaAnalysisWords, MetaAnalysisGroup}, {RandomWords, RandomGroup},
                                        {MendelianWords, MendelianGroup},       {RegisterWords, RegisterGroup}};
 
+// The characters a keyword begins with.
+constexpr std::array<bool, 128> KeywordStarts = [] {
+  std::array<bool, 128> Starts{};
+  for (const TKeywords& Keywords : KeywordGroups)
+    for (const char* Word : Keywords.Words) Starts[static_cast<unsigned char>(Word[0])] = true;
+  return Starts;
+}();
+
 // The groups whose keywords occur in the lower-cased Text, in one walk over
 // it: a keyword begins a word (";0" begins with no letter), so only the
 // places where one begins are tried, each against the keywords of its first
@@ -182,8 +191,9 @@ constexpr TKeywords KeywordGroups[] = {{GuidelineWords, GuidelineGroup},       {
 unsigned keywordGroups(const String& Text) {
   unsigned Found = 0;
   for (qsizetype At = 0; At < Text.size(); ++At) {
-    const QChar C = Text[At];
-    if (C.unicode() >= 0x80 || (At > 0 && isWordChar(C) && isWordChar(Text[At - 1]))) continue;
+    const char16_t C = Text[At].unicode();
+    if (C >= KeywordStarts.size() || !KeywordStarts[C]) continue;
+    if (At > 0 && C != u';' && isWordChar(Text[At - 1])) continue;
     for (const TKeywords& Keywords : KeywordGroups) {
       if (Found & Keywords.Group) continue;
       for (const char* Word : Keywords.Words)
@@ -821,7 +831,9 @@ bool closesInParentheses(const String& T, qsizetype At) {
 // three or more ("Sept", "Jan", "Febr").
 bool isMonthName(QStringView Word) {
   if (Word.size() < MonthLetters) return false;
+  const char16_t First = Word.front().toLower().unicode();
   return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
+    if (Name[0] != First) return false;
     const QStringView Full(Name);
     const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
     return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
@@ -1370,6 +1382,35 @@ bool isDoiWord(QStringView Word, const String& Prefix) {
   return false;
 }
 
+// T trimmed, without the list numbers at its start; T itself, not a copy,
+// when it has none.
+String withoutLeadingListMarkers(const String& T) {
+  const QStringView Kept = withoutListMarkers(trimmedView(T));
+  return Kept.size() == T.size() ? T : Kept.toString();
+}
+
+// Stored without the words that are or hold a DOI (or a resolver address,
+// Prefix), its words joined by one blank; Stored itself, not a copy, when
+// it holds none and no other blanks.
+String withoutDoiWords(const String& Stored, const String& Prefix) {
+  // most texts hold no address: one search of the text spares one per word
+  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
+  const QList<QStringView> Words = QStringView(Stored).split(u' ', Qt::SkipEmptyParts);
+  qsizetype Length = -1;
+  for (const QStringView Word : Words) Length += Word.size() + 1;
+  const bool Blanks = Length != Stored.size();
+  if (!Blanks && std::none_of(Words.begin(), Words.end(), [&](QStringView W) { return isDoiWord(W, Address); }))
+    return Stored;
+  String Text;
+  Text.reserve(Stored.size());
+  for (const QStringView Word : Words) {
+    if (isDoiWord(Word, Address)) continue;
+    if (!Text.isEmpty()) Text += u' ';
+    Text += Word;
+  }
+  return Text;
+}
+
 // The texts the year is read from.  The stored citation Source is taken as
 // the parses of it would store it again and again (without every DOI with
 // its mark, every list number at its start and every month token), so the
@@ -1377,17 +1418,8 @@ bool isDoiWord(QStringView Word, const String& Prefix) {
 // over the text.  Then the words of DOIs go, and the text is cut where it
 // first names a later work ("Reprinted in"); the rest goes to Later.
 std::pair<String, String> yearTexts(const String& Source, const String& Prefix) {
-  const String Cut = withoutMarkedDois(withoutListMarkers(trimmedView(Source)).toString(), Prefix, /*Labels=*/true);
-  const String Stored = withoutMonthTokens(withoutListMarkers(Cut).toString());
-  // most texts hold no address: one search of the text spares one per word
-  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
-  String Text;
-  Text.reserve(Stored.size());
-  for (const QStringView Word : QStringView(Stored).split(u' ', Qt::SkipEmptyParts)) {
-    if (isDoiWord(Word, Address)) continue;
-    if (!Text.isEmpty()) Text += u' ';
-    Text += Word;
-  }
+  const String Cut = withoutMarkedDois(withoutLeadingListMarkers(Source), Prefix, /*Labels=*/true);
+  const String Text = withoutDoiWords(withoutMonthTokens(withoutLeadingListMarkers(Cut)), Prefix);
   const qsizetype LaterAt = firstWordAt(Text, OtherEditionWords);
   if (LaterAt < 0) return {Text, String()};
   return {Text.left(LaterAt), Text.mid(LaterAt)};

@@ -57,6 +57,9 @@ constexpr int EarliestYear = 1800;
 // A number this many years old or younger (up to next year) is read as the
 // year where no place of the citation holds one: the plain reading.
 constexpr int PlausibleYears = 40;
+// How far before a year the name of its month may stand, a day or a span of
+// days between: "November 6 -10,2006".
+constexpr qsizetype MonthDateReach = 16;
 // The month of a month-and-year date, "08/2019".
 constexpr int MonthsInYear = 12;
 // How far before a year, within its sentence, a later date than the
@@ -283,11 +286,10 @@ bool hasDoiShape(QStringView D) {
 // The DOI and a year in parentheses that a pasted text glued to its end:
 // "10.1039/x(2019)." gives "10.1039/x" and "(2019).".
 std::pair<QStringView, QStringView> withoutGluedYear(QStringView Doi) {
-  const qsizetype Open = Doi.lastIndexOf(u'(');
-  const qsizetype Close = Open + 1 + YearDigits;
-  const bool Glued = Open > 0 && Close < Doi.size() && Doi[Close] == u')' &&
-                     Doi.size() - Close <= 2 && digitsAt(Doi, Open + 1) == YearDigits &&
-                     (Close + 1 == Doi.size() || Doi[Close + 1] == u'.');
+  // read at the end only: a long word of marks is walked once
+  const qsizetype Open = Doi.size() - YearDigits - (Doi.endsWith(u'.') ? 3 : 2);
+  const bool Glued = Open > 0 && Doi[Open] == u'(' && digitsAt(Doi, Open + 1) == YearDigits &&
+                     Doi[Open + 1 + YearDigits] == u')';
   if (!Glued) return {Doi, QStringView()};
   return {Doi.first(Open), Doi.sliced(Open)};
 }
@@ -845,8 +847,9 @@ bool isMonthName(QStringView Word) {
 // "June1 - 19,2015", "12 mars 2014".
 bool afterMonthName(const String& T, qsizetype At) {
   qsizetype End = At;
+  const qsizetype Reach = std::max<qsizetype>(0, At - MonthDateReach);
   const auto skip = [&](auto Skipped) {
-    while (End > 0 && Skipped(T[End - 1])) --End;
+    while (End > Reach && Skipped(T[End - 1])) --End;
   };
   skip([](QChar C) { return C == u' ' || C == u',' || C == u'.'; });
   skip([](QChar C) { return isDigit(C) || C == u' ' || isDash(C); });

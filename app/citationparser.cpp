@@ -713,7 +713,8 @@ qsizetype firstWordAt(QStringView Text, std::initializer_list<const char16_t*> W
 // Whether Text names a later edition by its number: "2nd ed", "3rd
 // edition".
 bool namesNumberedEdition(QStringView Text) {
-  for (qsizetype At = Text.indexOf(u" ed"); At >= 3; At = Text.indexOf(u" ed", At + 1)) {
+  for (qsizetype At = Text.indexOf(u" ed"); At >= 0; At = Text.indexOf(u" ed", At + 1)) {
+    if (At < 3) continue;
     const QStringView Ordinal = Text.sliced(At - 2, 2);
     const bool Numbered = isDigit(Text[At - 3]) && (Ordinal == u"st" || Ordinal == u"nd" || Ordinal == u"rd" ||
                                                     Ordinal == u"th");
@@ -1119,8 +1120,8 @@ bool isAuthorListWord(QStringView Word) {
 
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
 // "Crick,"), an initial, a particle or a joining word ("van", "de", "et
-// al.", "&", "and"), a corporate author's word ("Organization", "of");
-// no number.
+// al.", "&", "and"), a corporate author's word ("Organization"); no
+// number and no other word in lower case.
 bool isAuthorWord(QStringView W) {
   const QStringView Core = nameCore(W);
   if (Core.isEmpty()) return true;
@@ -1185,8 +1186,8 @@ bool isSurnameAfterInitials(const String& T, TWord W) {
 }
 
 // Whether W, after a surname, is a Vancouver list's initials, without
-// periods before the comma that ends the author: "JM,", "K,".  Such a list ends at the period
-// after its last initials, whatever word follows.
+// periods before the comma that ends the author: "JM,", "K,".  Such a list
+// ends at the period after its last initials, whatever word follows.
 bool isBareInitials(QStringView W) {
   if (!W.endsWith(u',')) return false;
   const QStringView Initials = W.chopped(1);
@@ -1259,7 +1260,8 @@ struct TCitationParts {
 // GRAY.".
 bool endsWithSurname(QStringView W) {
   const QStringView Core = nameCore(W);
-  return W.endsWith(u'.') && Core.front().isUpper() && (Core.size() >= 3 || (Core.size() > 1 && Core.back().isLower()));
+  if (!W.endsWith(u'.') || Core.size() < 2 || !Core.front().isUpper()) return false;
+  return Core.size() >= 3 || Core.back().isLower();
 }
 
 // Whether the word W names the work that holds the citation's, where a

@@ -582,6 +582,32 @@ TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
   }
 }
 
+// The stored citation keeps what a parse does not take (a second DOI with
+// its label, a second month token, a second list number) and parses to the
+// year the citation gave.
+TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Integer Year;
+  } Cases[] = {
+      {"a second labelled DOI before the year", "Smith J. Title. Lancet. doi:10.1/a doi:10.2/b (2018).", 2018},
+      {"month tokens before one semicolon", "Smith J. Title. Lancet. 1990 Dec Jan;5:1-2.", 1990},
+      {"month tokens before two semicolons", "Smith J. Title. 1990 Jan;5. Lancet 2019 Jan;3.", 1990},
+      {"list numbers one after another", "1. [2] (3) Smith J. Title. Lancet 2019", 2019},
+      {"a label glued to a word", "Kim Y, Park J. Title. Phys. Lett. B 632 (2006),doi:10.1/x 427.", 2006},
+      {"an address in the text after a DOI", "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).",
+       2012},
+      {"a label after a label without a DOI", "Smith J. Title. DOI: (2019). doi:10.1/x", 2019},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TParsedCitation Parsed = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear);
+    EXPECT_EQ(Parsed.Year, C.Year);
+    EXPECT_EQ(ParseCitationText(Parsed.Source, DoiResolverPrefix, ThisYear).Year, C.Year);
+  }
+}
+
 TEST(ParseCitationTextTest, TypeFollowsTheFirstMatchingKeywordRule) {
   struct Case {
     const char* Name;

@@ -599,6 +599,12 @@ TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
       {"an address in the text after a DOI", "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).",
        2012},
       {"a label after a label without a DOI", "Smith J. Title. DOI: (2019). doi:10.1/x", 2019},
+      // kept fuzz findings: labels before words that are no DOI leave them
+      {"labels before initials and a year", "Y.-W. Kim,DOI:  C.-Y. Ee, S.-K. Kim, and Y.-J. Park: Phys. Lett. B 632 "
+       "DOI: (2006) 427.", 2006},
+      {"a label glued into a surname", "M. Salmhofdoi:er, Nucl. Phys. B 362  JDOI: an;(1991[1] ) 641.", 1991},
+      {"an address before a word that is no DOI", "Barry Wilkinsonhttps://doi.org/10.1/y , Digital System Design "
+       "Prentice Hall 19872https://doi.org/030;.", ThisYear},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -1172,7 +1172,10 @@ constexpr int NamesAfterInitials = 3;
 // Whether the word W, after initials, begins the surname of a list that
 // writes initials first: "E. Davoine,", "N. N. Achasov and", "D. Charles
 // Hair,", "Henry M. Leicester (1967).", not "K. Hospital admissions".
-bool isSurnameAfterInitials(const String& T, TWord W) {
+// Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
+// comma, "et al." or an author-year shows a surname: a title begins there
+// too.
+bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
   for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
     if (!T[W.At].isUpper()) return false;
     if (T[W.End - 1] == u',') return true;
@@ -1180,7 +1183,8 @@ bool isSurnameAfterInitials(const String& T, TWord W) {
     if (Next.At == Next.End) return false;
     const bool YearInParentheses =
         T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
-    if (YearInParentheses || continuesAuthor(QStringView(T).sliced(Next.At, Next.End - Next.At))) return true;
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (YearInParentheses || nameCore(NextWord) == u"et" || (!Strict && continuesAuthor(NextWord))) return true;
   }
   return false;
 }
@@ -1299,8 +1303,10 @@ TCitationParts partsFromTitle(const String& T, TWord Title) {
 // ends at the period after its last initials.
 TCitationParts citationParts(const String& T) {
   bool Vancouver = false;
-  bool AfterSurname = false;
-  bool InitialsFirst = true;
+  bool AfterSurname = false;       // after a capitalised word: "Smith" of "Smith JM,"
+  bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
+  bool AfterInitials = false;
+  bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
   for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return {Year, 0};
     if (W.At > 0 && opensQuotation(T[W.At])) return {-1, std::max<qsizetype>(titleEnd(T, W.At), 0)};
@@ -1308,15 +1314,16 @@ TCitationParts citationParts(const String& T) {
     if (!isAuthorWord(Word)) return {};
     Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
     const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
-    const bool FirstInitials = Initials && !AfterSurname;
+    if (Initials && !AfterInitials) InitialsFirst = !AfterSurname && !AfterSurnameComma;
     AfterSurname = Word.front().isUpper() && Word.back().isLetter();
-    InitialsFirst = FirstInitials || (InitialsFirst && Initials);
+    AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
+    AfterInitials = Initials;
     const TWord Next = wordAt(T, W.End);
     if (Word.endsWith(u':')) return partsFromTitle(T, Next);
     if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (Vancouver || !Initials) return partsFromTitle(T, Next);
-    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next)) continue;
+    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst)) continue;
     if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
     return partsFromTitle(T, Next);
   }

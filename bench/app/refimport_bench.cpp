@@ -15,13 +15,14 @@
 // parse within that yardstick's time (1.0x), with the year read by the
 // citation's structure (its author list, title and source part) and the
 // stored text's every DOI, list number and month token cut in one walk:
-// interleaved rounds on a loaded machine, 69-72 ms beside the yardstick's
-// 72-90 ms (0.80-0.98x; the parser before, which parsed the stored text
-// again until nothing changed and searched once per type keyword, 96-126
-// ms, 1.3-1.5x).  A citation with a long pasted tail (month tokens, DOI
-// words, addresses, labels without a DOI, glued labels, years) parses in
-// time linear in its length: 100 KB in 0.7-4 ms, 1 MB in 9-62 ms (the
-// parser before took 0.25 s for 10 KB of " Jan;" and 20 s for 100 KB).
+// interleaved rounds on a loaded machine (CPU time), 69-76 ms beside the
+// yardstick's 72-92 ms (0.80-0.98x; the parser before, which parsed the
+// stored text again until nothing changed and searched once per type
+// keyword, 96-126 ms, 1.3-1.5x).  A citation with a long pasted tail
+// (month tokens, DOI words, addresses, labels without a DOI, glued labels,
+// years) parses in time linear in its length: 100 KB in 0.7-5 ms, 1 MB in
+// 6-62 ms (the parser before took 0.25 s for 10 KB of " Jan;" and 20 s for
+// 100 KB).
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x

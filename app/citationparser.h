@@ -45,9 +45,10 @@ std::vector<String> FindNumbers(const String& Text);
 //      the author list ("Smith J (2015)", "Smith, J., 2009.", "Smith J.
 //      2009."), else one where citations write it in the source part after
 //      the title ("Eur Respir J, 2021, 57:", "(2022)." after the pages, "//
-//      Журнал. 2020."), else one of the last 40 years standing alone there
-//      ("Gesundheitswesen, 2019"); a year in the title ("during March 2020",
-//      "(1972)", "OMS 2008") gives way to both;
+//      Журнал. 2020."), else one standing alone there ("Gesundheitswesen,
+//      2019", "Brill, 1968)."), else its plain reading there (step 4); a
+//      year in the title ("during March 2020", "(1972)", "OMS 2008") gives
+//      way to both;
 //   3. else the first year from 1800 to CurrentYear + 1, whatever its age,
 //      where citations write it: "(1971).", "68(2003 )091502", ", 1967." at
 //      the end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date

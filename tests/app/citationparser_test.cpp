@@ -596,8 +596,8 @@ TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
       {"month tokens before two semicolons", "Smith J. Title. 1990 Jan;5. Lancet 2019 Jan;3.", 1990},
       {"list numbers one after another", "1. [2] (3) Smith J. Title. Lancet 2019", 2019},
       {"a label glued to a word", "Kim Y, Park J. Title. Phys. Lett. B 632 (2006),doi:10.1/x 427.", 2006},
-      {"an address in the text after a DOI", "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).",
-       2012},
+      {"an address in the text after a DOI",
+       "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).", 2012},
       {"a label after a label without a DOI", "Smith J. Title. DOI: (2019). doi:10.1/x", 2019},
       // kept fuzz findings: labels before words that are no DOI leave them
       {"labels before initials and a year", "Y.-W. Kim,DOI:  C.-Y. Ee, S.-K. Kim, and Y.-J. Park: Phys. Lett. B 632 "
@@ -943,9 +943,11 @@ struct TTitlePlace {
 };
 
 TTitlePlace titlePlace(const String& Citation, Integer Year) {
-  static const String Name = QStringLiteral("(?:\\p{Lu}[\\p{L}'\u2019-]+,?|(?:\\p{Lu}\\.-?)+,?|and|&|et al\\.,?|van|von|de|der|den|la)");
+  static const String Name =
+      QStringLiteral("(?:\\p{Lu}[\\p{L}'\u2019-]+,?|(?:\\p{Lu}\\.-?)+,?|and|&|et al\\.,?|van|von|de|der|den|la)");
   static const String Authors = QStringLiteral("^(?:") + Name + QStringLiteral(" )*") + Name;
-  static const QRegularExpression NameYear(Authors + QStringLiteral(" \\(?(\\d{4})[a-z]?\\)?[.,] (?=[\\p{Lu}\"\u201c])"));
+  static const QRegularExpression NameYear(Authors +
+                                           QStringLiteral(" \\(?(\\d{4})[a-z]?\\)?[.,] (?=[\\p{Lu}\"\u201c])"));
   static const QRegularExpression Vancouver(
       QStringLiteral("^(?:(?:\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}, )+\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}(?:, et "
                      "al)?|\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{2,3})\\. (?=\\p{Lu})"));
@@ -954,7 +956,8 @@ TTitlePlace titlePlace(const String& Citation, Integer Year) {
       "^(?:\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\.-? ?)+, (?:and |& )?)*\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\. ?)*"
       "\\p{Lu}\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
   static const QRegularExpression InitialsFirst(QStringLiteral(
-      "^(?:(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+(?:, | and | & |, and ))*(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+      "^(?:(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+(?:, | and | & |, and ))*"
+      "(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
   static const QRegularExpression Quoted(Authors + QStringLiteral(",? [\"\u201c](?=\\p{L})"));
   // not after an initial: "J. Zhejiang Univ."
   static const QRegularExpression SentenceEnd(QStringLiteral("(?<!\\b\\p{L})[.?!] "),

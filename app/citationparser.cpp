@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <initializer_list>
@@ -22,8 +23,8 @@
 
 namespace {
 
-// Found in the upper-cased text, so "doi:" and "Doi:" count too.
-const char DoiLabel[] = "DOI:";
+// Found without case, so "DOI:" and "Doi:" count too.
+constexpr char16_t DoiLabel[] = u"doi:";
 // What a DOI written after its label as an address begins with.
 constexpr const char* WebSchemes[] = {"https://", "http://"};
 constexpr const char* ResolverHosts[] = {"doi.org/", "dx.doi.org/"};
@@ -38,6 +39,12 @@ constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
 // Compared with the upper-cased word; a particle joins the word after it,
 // which may be one too: "van der Meer", "de la Torre".
 constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN", "VON", "DER", "DEN", "DEL", "LA"};
+// The words an author list writes in lower case, the particles of names
+// and the words that join names, in lower case: "van der Meer",
+// "et al.", "Smith and Jones".
+constexpr std::initializer_list<const char16_t*> AuthorListWords = {
+    u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
+    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -50,19 +57,27 @@ constexpr int EarliestYear = 1800;
 // A number this many years old or younger (up to next year) is read as the
 // year where no place of the citation holds one: the plain reading.
 constexpr int PlausibleYears = 40;
+// How far before a year the name of its month may stand, a day or a span of
+// days between: "November 6 -10,2006".
+constexpr qsizetype MonthDateReach = 16;
 // The month of a month-and-year date, "08/2019".
 constexpr int MonthsInYear = 12;
 // How far before a year, within its sentence, a later date than the
 // publication's names itself: "Accessed 12 May 2023", "[cited 2021 Mar 5]",
 // "Epub 2019 Dec 5", "Updated 2021 Feb 2", "consulté le 12 septembre 2020",
-// "дата обращения: 12.03.2020".
+// "дата обращения: 12.03.2020", "Reissued in 2010".
 constexpr qsizetype LaterDateReach = 32;
-// The words of the reader's or the publisher's later date, in the languages
-// the catalog's users paste, compared without case as whole words.
+// The words of the reader's or the publisher's later date (a later edition's
+// too), in the languages the catalog's users paste, compared without case as
+// whole words.
 constexpr std::initializer_list<const char16_t*> LaterDateWords = {
     u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
+    u"reissued", u"reissue", u"facsimile", u"new edition", u"new ed", u"nouvelle édition", u"neuauflage",
     u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
     u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
+// A later edition's words that end with the period of an abbreviation,
+// which ends no sentence there: "Facsimile ed. 1990".
+constexpr std::initializer_list<const char16_t*> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
 // The words after which a citation names another edition or a work that
 // holds it (a reprint, a translation, the original, a work that cites it):
 // its years are not the citation's, "(1964). ... Reprinted in BMJ 2004.",
@@ -113,7 +128,7 @@ constexpr std::initializer_list<const char*> OnlineFirstWords = {"online", ";0",
 constexpr std::initializer_list<const char*> MetaAnalysisWords = {"meta-analyses", "meta-analysis",
                                                                       "cochrane"};
 // "Mendelian randomization" is a genetic study design, not a trial.
-const char MendelianWord[] = "mendelian";
+constexpr std::initializer_list<const char*> MendelianWords = {"mendelian"};
 constexpr std::initializer_list<const char*> RegisterWords = {"registry", "register"};
 // The words of a randomisation; "nonrandomised" and "non-randomized" are none.
 constexpr std::initializer_list<const char*> RandomWords = {"random",        "randomized",   "randomised",
@@ -135,41 +150,89 @@ bool isWholeWords(const String& Text, qsizetype At, qsizetype Length) {
   return !OpenStart && !OpenEnd;
 }
 
-// Word occurs in Text as a whole word, or as one with a plural "s"
-// ("guidelines"): "registered" holds no "register", "nonlinear" no
-// "online".  A word after "non-" is denied, not said.
-bool containsWord(const String& Text, QLatin1StringView Word) {
-  for (qsizetype At = Text.indexOf(Word); At >= 0; At = Text.indexOf(Word, At + 1)) {
-    const qsizetype End = At + Word.size();
-    const qsizetype Length = Word.size() + (End < Text.size() && Text[End] == u's' ? 1 : 0);
-    const bool Denied = QStringView(Text).first(At).endsWith(QLatin1StringView(NegationPrefix));
-    if (!Denied && isWholeWords(Text, At, Length)) return true;
+// Whether Word stands at At in Text as a whole word, or as one with a
+// plural "s" ("guidelines"): "registered" holds no "register", "nonlinear"
+// no "online".  A word after "non-" is denied, not said.
+bool keywordAt(const String& Text, qsizetype At, QLatin1StringView Word) {
+  if (!QStringView(Text).sliced(At).startsWith(Word)) return false;
+  const qsizetype End = At + Word.size();
+  const qsizetype Length = Word.size() + (End < Text.size() && Text[End] == u's' ? 1 : 0);
+  const bool Denied = QStringView(Text).first(At).endsWith(QLatin1StringView(NegationPrefix));
+  return !Denied && isWholeWords(Text, At, Length);
+}
+
+// The groups of the type's keywords, one bit each.
+enum TKeywordGroup : unsigned {
+  GuidelineGroup = 1,
+  OnlineFirstGroup = 2,
+  MetaAnalysisGroup = 4,
+  RandomGroup = 8,
+  MendelianGroup = 16,
+  RegisterGroup = 32
+};
+
+struct TKeywords {
+  std::initializer_list<const char*> Words;
+  TKeywordGroup Group;
+};
+constexpr TKeywords KeywordGroups[] = {{GuidelineWords, GuidelineGroup},       {OnlineFirstWords, OnlineFirstGroup},
+                                       {MetaAnalysisWords, MetaAnalysisGroup}, {RandomWords, RandomGroup},
+                                       {MendelianWords, MendelianGroup},       {RegisterWords, RegisterGroup}};
+
+// The characters a keyword begins with.
+constexpr std::array<bool, 128> KeywordStarts = [] {
+  std::array<bool, 128> Starts{};
+  for (const TKeywords& Keywords : KeywordGroups)
+    for (const char* Word : Keywords.Words) Starts[static_cast<unsigned char>(Word[0])] = true;
+  return Starts;
+}();
+
+// The groups whose keywords occur in the lower-cased Text, in one walk over
+// it: a keyword begins a word (";0" begins with no letter), so only the
+// places where one begins are tried, each against the keywords of its first
+// character.
+unsigned keywordGroups(const String& Text) {
+  unsigned Found = 0;
+  for (qsizetype At = 0; At < Text.size(); ++At) {
+    const char16_t C = Text[At].unicode();
+    if (C >= KeywordStarts.size() || !KeywordStarts[C]) continue;
+    if (At > 0 && C != u';' && isWordChar(Text[At - 1])) continue;
+    for (const TKeywords& Keywords : KeywordGroups) {
+      if (Found & Keywords.Group) continue;
+      for (const char* Word : Keywords.Words)
+        if (Word[0] == C && keywordAt(Text, At, QLatin1StringView(Word))) {
+          Found |= Keywords.Group;
+          break;
+        }
+    }
   }
-  return false;
+  return Found;
 }
 
-bool containsAny(const String& Text, std::initializer_list<const char*> Words) {
-  return std::any_of(Words.begin(), Words.end(),
-                     [&](const char* Word) { return containsWord(Text, QLatin1StringView(Word)); });
-}
-
-qsizetype digitsAt(const String& S, qsizetype From) {
+qsizetype digitsAt(QStringView S, qsizetype From) {
   qsizetype End = From;
   while (End < S.size() && isDigit(S[End])) ++End;
   return End - From;
 }
 
-// T without the number a reference list puts before each citation ("139.
-// Smith J", "[12] Smith J", "(12) Smith J", "12) Smith J", "12 Smith J");
-// T itself when it has none.  A number followed by more digits ("1.5
-// Tesla") stays.
-String withoutListMarker(const String& T) {
+// S without the blanks and control characters at its ends, as Trim cuts them.
+QStringView trimmedView(QStringView S) {
+  while (!S.isEmpty() && IsBlank(S.front())) S = S.sliced(1);
+  while (!S.isEmpty() && IsBlank(S.back())) S.chop(1);
+  return S;
+}
+
+// How much of T the number a reference list puts before each citation
+// takes, with the blanks after it ("139. Smith J", "[12] Smith J", "(12)
+// Smith J", "12) Smith J", "12 Smith J"); 0 when T begins with none.  A
+// number followed by more digits ("1.5 Tesla", "12 2019 update") is none.
+qsizetype listMarkerLength(QStringView T) {
   const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
   const qsizetype First = Bracketed ? 1 : 0;
   const qsizetype Digits = digitsAt(T, First);
-  if (Digits == 0 || Digits > ListNumberDigits) return T;
+  if (Digits == 0 || Digits > ListNumberDigits) return 0;
   const qsizetype Sign = First + Digits;
-  if (Sign >= T.size()) return T;
+  if (Sign >= T.size()) return 0;
   const bool BlankAfterSign = Sign + 1 < T.size() && T[Sign + 1] == u' ';
   bool Marker = false;
   if (Bracketed)
@@ -178,9 +241,169 @@ String withoutListMarker(const String& T) {
     Marker = Digits <= BlankListNumberDigits;
   else
     Marker = (T[Sign] == u'.' || T[Sign] == u')') && BlankAfterSign;
-  if (!Marker) return T;
-  const String Rest = Trim(T.mid(Sign + 1));
-  return Rest.isEmpty() || isDigit(Rest[0]) ? T : Rest;
+  if (!Marker) return 0;
+  qsizetype Rest = Sign + 1;
+  while (Rest < T.size() && IsBlank(T[Rest])) ++Rest;
+  return Rest == T.size() || isDigit(T[Rest]) ? 0 : Rest;
+}
+
+// T (trimmed) without the number a reference list puts before each
+// citation; T itself when it has none.
+String withoutListMarker(const String& T) { return T.mid(listMarkerLength(T)); }
+
+// T without every list number at its start, as parse after parse of the
+// stored citation takes them one at a time ("1. 12. Smith").
+QStringView withoutListMarkers(QStringView T) {
+  for (qsizetype Length; (Length = listMarkerLength(T)) > 0;) T = T.sliced(Length);
+  return T;
+}
+
+// A DOI as the text writes it after its label ("doi: 10.1/x") or after
+// the resolver's address ("https://doi.org/10.1/x"): the mark, and the
+// word after it.
+enum class TDoiMarkKind { Label, Address };
+
+struct TDoiMark {
+  qsizetype At = -1;    // where the label or the address begins; -1: none
+  qsizetype End = 0;    // where the DOI's word ends: at the blank after it, or the text's end
+  QStringView Word;     // the DOI's word, trimmed, with a year glued to its end
+};
+
+// Whether D has a DOI's shape: "10.", a registrant of digits (dotted parts
+// too, "10.1000.10"), a slash and a suffix.  A year, a page or a word
+// after a label is none: "DOI: (2019).", "DOI: 2019;395:123-9.".
+bool hasDoiShape(QStringView D) {
+  if (!D.startsWith(u"10.")) return false;
+  qsizetype At = 2;
+  do {
+    const qsizetype Digits = digitsAt(D, At + 1);
+    if (Digits == 0) return false;
+    At += 1 + Digits;
+  } while (At < D.size() && D[At] == u'.');
+  return At + 1 < D.size() && D[At] == u'/';
+}
+
+// The DOI and a year in parentheses that a pasted text glued to its end:
+// "10.1039/x(2019)." gives "10.1039/x" and "(2019).".
+std::pair<QStringView, QStringView> withoutGluedYear(QStringView Doi) {
+  // read at the end only: a long word of marks is walked once
+  const qsizetype Open = Doi.size() - YearDigits - (Doi.endsWith(u'.') ? 3 : 2);
+  const bool Glued = Open > 0 && Doi[Open] == u'(' && digitsAt(Doi, Open + 1) == YearDigits &&
+                     Doi[Open + 1 + YearDigits] == u')';
+  if (!Glued) return {Doi, QStringView()};
+  return {Doi.first(Open), Doi.sliced(Open)};
+}
+
+// D without a resolver address before the DOI: the configured one, or any
+// web address ("http://dx.doi.org/10.1/x" gives "10.1/x", as does
+// "doi.org/10.1/x").
+QStringView withoutResolverAddress(QStringView D, const String& Prefix) {
+  if (!Prefix.isEmpty() && D.startsWith(Prefix, Qt::CaseInsensitive)) return D.sliced(Prefix.size());
+  const auto startsWith = [](QStringView S, const char* Start) {
+    return S.startsWith(QLatin1StringView(Start), Qt::CaseInsensitive);
+  };
+  QStringView Address = D;
+  const auto Scheme = std::find_if(std::begin(WebSchemes), std::end(WebSchemes),
+                                   [&](const char* S) { return startsWith(D, S); });
+  if (Scheme != std::end(WebSchemes))
+    Address = D.sliced(qsizetype(std::strlen(*Scheme)));
+  else if (std::none_of(std::begin(ResolverHosts), std::end(ResolverHosts),
+                        [&](const char* Host) { return startsWith(D, Host); }))
+    return D;
+  const qsizetype Slash = Address.indexOf(u'/');
+  return Slash < 0 ? QStringView() : Address.sliced(Slash + 1);
+}
+
+// The DOI a mark gives: after a label without a resolver address and
+// without the citation's final period ("doi: 10.1016/x." gives
+// "10.1016/x"); after the address as written.
+QStringView markedDoi(const TDoiMark& Mark, TDoiMarkKind Kind, const String& Prefix) {
+  QStringView Doi = withoutGluedYear(Mark.Word).first;
+  if (Kind == TDoiMarkKind::Address) return Doi;
+  if (Doi.endsWith(u'.')) Doi.chop(1);
+  return withoutResolverAddress(Doi, Prefix);
+}
+
+// Finds the marks of one kind in a text, from left to right: the first
+// from a place on whose word has a DOI's shape.  The word's end is kept,
+// so the marks written into one long word ("doi:doi:doi:...") cost one
+// walk over it.
+class TDoiMarkFinder {
+public:
+  TDoiMarkFinder(const String& Text, TDoiMarkKind Kind, const String& Prefix)
+      : Text(Text), Kind(Kind), Prefix(Prefix),
+        Mark(Kind == TDoiMarkKind::Label ? QStringView(DoiLabel) : QStringView(Prefix)) {}
+
+  TDoiMark Next(qsizetype From) {
+    if (Mark.isEmpty()) return {};
+    for (qsizetype At = find(From); At >= 0; At = find(At + 1)) {
+      const TDoiMark Found = markAt(At);
+      if (hasDoiShape(markedDoi(Found, Kind, Prefix))) return Found;
+    }
+    return {};
+  }
+
+private:
+  // The next mark from From on: a label in any case, found by its first
+  // letter (a search without case costs a case fold at every place), or
+  // the address as written.
+  qsizetype find(qsizetype From) const {
+    if (Kind == TDoiMarkKind::Address) return Text.indexOf(Mark, From);
+    for (qsizetype At = From; At + Mark.size() <= Text.size(); ++At)
+      if ((Text[At] == u'd' || Text[At] == u'D') &&
+          QStringView(Text).sliced(At, Mark.size()).compare(Mark, Qt::CaseInsensitive) == 0)
+        return At;
+    return -1;
+  }
+
+  TDoiMark markAt(qsizetype At) {
+    qsizetype Start = At + Mark.size();
+    while (Start < Text.size() && IsBlank(Text[Start])) ++Start;
+    if (Start >= WordEnd) {
+      WordEnd = Text.indexOf(u' ', Start);
+      if (WordEnd < 0) WordEnd = Text.size();
+    }
+    return {At, WordEnd, trimmedView(QStringView(Text).sliced(Start, WordEnd - Start))};
+  }
+
+  const String& Text;
+  TDoiMarkKind Kind;
+  const String& Prefix;
+  QStringView Mark;
+  qsizetype WordEnd = -1;
+};
+
+// Text without each DOI with its mark (labels too when Labels is set), cut
+// as a parse cuts the first: from the character before the mark to the
+// DOI's end; a year glued to the DOI stays, and the parts left are joined
+// by one blank.  A parse cuts the first labelled DOI and the first address
+// before it; the stored text parsed again loses the next, so every cut here
+// is one that a parse of the stored citation makes.
+String withoutMarkedDois(const String& Text, const String& Prefix, bool Labels) {
+  TDoiMarkFinder LabelFinder(Text, TDoiMarkKind::Label, Prefix);
+  TDoiMarkFinder AddressFinder(Text, TDoiMarkKind::Address, Prefix);
+  TDoiMark Label = Labels ? LabelFinder.Next(0) : TDoiMark();
+  TDoiMark Address = AddressFinder.Next(0);
+  if (Label.At < 0 && Address.At < 0) return Text;
+  String Result;
+  const auto add = [&Result](QStringView Part) {
+    Part = trimmedView(Part);
+    if (Part.isEmpty()) return;
+    if (!Result.isEmpty()) Result += u' ';
+    Result += Part;
+  };
+  qsizetype At = 0;
+  while (Label.At >= 0 || Address.At >= 0) {
+    const bool LabelFirst = Address.At < 0 || (Label.At >= 0 && Label.At < Address.At);
+    const TDoiMark Cut = LabelFirst ? Label : Address;
+    add(QStringView(Text).sliced(At, std::max(Cut.At - 1, At) - At));
+    add(withoutGluedYear(Cut.Word).second);
+    At = Cut.End;
+    if (Labels && Label.At >= 0 && Label.At < At) Label = LabelFinder.Next(At);
+    if (Address.At >= 0 && Address.At < At) Address = AddressFinder.Next(At);
+  }
+  add(QStringView(Text).sliced(At));
+  return Result;
 }
 
 // What the DOI steps take from a citation: the DOI, and the text that
@@ -191,90 +414,18 @@ struct TDoiCut {
   String After;
 };
 
-// A DOI and the text after it, with a year in parentheses that a pasted
-// text glued to the DOI's end put before that text: "10.1039/x(2019)."
-// gives "10.1039/x" and "(2019).".
-std::pair<String, String> withoutGluedYear(const String& Doi, const String& Following) {
-  const qsizetype Open = Doi.lastIndexOf(u'(');
-  const qsizetype Close = Open + 1 + YearDigits;
-  const bool Glued = Open > 0 && Close < Doi.size() && Doi[Close] == u')' &&
-                     Doi.size() - Close <= 2 && digitsAt(Doi, Open + 1) == YearDigits &&
-                     (Close + 1 == Doi.size() || Doi[Close + 1] == u'.');
-  if (!Glued) return {Doi, Following};
-  return {Doi.left(Open), Trim(Doi.mid(Open) + u' ' + Following)};
-}
-
-// The DOI written from the 1-based From on, blanks before it skipped, up to
-// the next blank; and the text after that blank.
-std::pair<String, String> doiAndRest(const String& T, int From) {
-  const String Rest = Trim(Copy(T, From, Length(T)));
-  const int P = Pos(" ", Rest);
-  if (P == 0) return withoutGluedYear(Rest, String());
-  return withoutGluedYear(Trim(Copy(Rest, 1, P - 1)), Trim(Copy(Rest, P + 1, Length(Rest))));
-}
-
-// Cuts T from the character before P (the blank before the DOI) to its end,
-// and puts what followed the DOI before the text after a DOI cut before; a
+// Takes the first DOI of the kind whose word has a DOI's shape: its value
+// goes to Cut, and T loses the text from the character before the mark
+// (the text after the DOI goes before what a cut before left in Cut); a
 // DOI that opens the text leaves the text whole.
-void cutDoiOff(String& T, int P, const String& Following, TDoiCut& Cut) {
-  if (P <= 1) return;
-  Delete(T, P - 1, Length(T));
-  T = Trim(T);
+void takeDoi(String& T, TDoiMarkKind Kind, const String& Prefix, TDoiCut& Cut) {
+  const TDoiMark Mark = TDoiMarkFinder(T, Kind, Prefix).Next(0);
+  if (Mark.At < 0) return;
+  Cut.Doi = markedDoi(Mark, Kind, Prefix).toString();
+  if (Mark.At == 0) return;
+  const String Following = Trim(withoutGluedYear(Mark.Word).second.toString() + u' ' + T.mid(Mark.End));
+  T = Trim(T.left(Mark.At - 1));
   Cut.After = Trim(Following + u' ' + Cut.After);
-}
-
-// D without a resolver address before the DOI: the configured one, or any
-// web address ("http://dx.doi.org/10.1/x" gives "10.1/x", as does
-// "doi.org/10.1/x").
-String withoutResolverAddress(const String& D, const String& Prefix) {
-  if (!Prefix.isEmpty() && D.startsWith(Prefix, Qt::CaseInsensitive)) return D.mid(Prefix.size());
-  const auto startsWith = [](const String& S, const char* Start) {
-    return S.startsWith(QLatin1StringView(Start), Qt::CaseInsensitive);
-  };
-  String Address = D;
-  const auto Scheme = std::find_if(std::begin(WebSchemes), std::end(WebSchemes),
-                                   [&](const char* S) { return startsWith(D, S); });
-  if (Scheme != std::end(WebSchemes))
-    Address = D.mid(qsizetype(std::strlen(*Scheme)));
-  else if (std::none_of(std::begin(ResolverHosts), std::end(ResolverHosts),
-                        [&](const char* Host) { return startsWith(D, Host); }))
-    return D;
-  const qsizetype Slash = Address.indexOf(u'/');
-  return Slash < 0 ? String() : Address.mid(Slash + 1);
-}
-
-// "... 123-9. doi: 10.1016/x." gives "10.1016/x"; the final period is the
-// citation's, not the DOI's.
-void takeLabelledDoi(String& T, const String& Prefix, TDoiCut& Cut) {
-  const int P = Pos(DoiLabel, UpperCase(T));
-  if (P == 0) return;
-  auto [D, Following] = doiAndRest(T, P + Length(DoiLabel));
-  if (D.isEmpty()) return;
-  if (D.endsWith(u'.')) D.chop(1);
-  Cut.Doi = withoutResolverAddress(D, Prefix);
-  cutDoiOff(T, P, Following, Cut);
-}
-
-// "... https://doi.org/10.1016/x" gives "10.1016/x".  It wins over a
-// labelled DOI after it; a label before it has already cut it off.
-void takeDoiAddress(String& T, const String& Prefix, TDoiCut& Cut) {
-  const int P = Pos(Prefix, T);
-  if (P == 0) return;
-  const auto [D, Following] = doiAndRest(T, P + Length(Prefix));
-  if (D.isEmpty()) return;
-  Cut.Doi = D;
-  cutDoiOff(T, P, Following, Cut);
-}
-
-// Text without the words that are DOI addresses: the DOI written again
-// after the one cut ("doi:10.1/x. https://doi.org/10.1/x (2018)." keeps
-// "(2018).").
-String withoutDoiAddresses(const String& Text, const String& Prefix) {
-  if (Prefix.isEmpty() || !Text.contains(Prefix)) return Text;
-  QStringList Kept;
-  for (const String& Word : Text.split(u' ', Qt::SkipEmptyParts))
-    if (!Word.startsWith(Prefix)) Kept << Word;
-  return Kept.join(u' ');
 }
 
 // Where the first token in list order that occurs stands, at its first
@@ -301,6 +452,31 @@ qsizetype monthTokenAt(const String& T) {
 // The first token in list order that occurs goes, at its first occurrence.
 void removeMonthToken(String& T) {
   if (const qsizetype At = monthTokenAt(T); At >= 0) T.remove(At, MonthNameLength);
+}
+
+// Whether T ends with a blank and an English month's name, as a month token
+// does before its semicolon.
+bool endsWithMonthName(QStringView T) {
+  if (T.size() < MonthNameLength) return false;
+  const QStringView Name = T.last(MonthNameLength);
+  return std::any_of(std::begin(MonthTokens), std::end(MonthTokens), [&](const char* Token) {
+    return Name.compare(QLatin1StringView(Token, MonthNameLength)) == 0;
+  });
+}
+
+// T without every month token, as parse after parse of the stored citation
+// takes them one at a time: "2020 Jan;" and "2020 Dec Jan;" give "2020;".
+// A token that a taken one leaves before a semicolon goes too.
+String withoutMonthTokens(const String& T) {
+  if (monthTokenAt(T) < 0) return T;
+  String Result;
+  Result.reserve(T.size());
+  for (const QChar C : T) {
+    if (C == u';')
+      while (endsWithMonthName(Result)) Result.chop(MonthNameLength);
+    Result += C;
+  }
+  return Result;
 }
 
 bool isNameParticle(QStringView Word) {
@@ -534,6 +710,20 @@ qsizetype firstWordAt(QStringView Text, std::initializer_list<const char16_t*> W
   return -1;
 }
 
+// Whether Text names a later edition by its number: "2nd ed", "3rd
+// edition".
+bool namesNumberedEdition(QStringView Text) {
+  for (qsizetype At = Text.indexOf(u" ed"); At >= 0; At = Text.indexOf(u" ed", At + 1)) {
+    if (At < 3) continue;
+    const QStringView Ordinal = Text.sliced(At - 2, 2);
+    const bool Numbered = isDigit(Text[At - 3]) && (Ordinal == u"st" || Ordinal == u"nd" || Ordinal == u"rd" ||
+                                                    Ordinal == u"th");
+    const QStringView Rest = Text.sliced(At + 3);
+    if (Numbered && (Rest.isEmpty() || !Rest.front().isLetter() || Rest.startsWith(u"ition"))) return true;
+  }
+  return false;
+}
+
 // Whether the sentence of the year at At names it a later date than the
 // publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5", "mise à jour
 // 01/2019"): the reader's or the publisher's, not the citation's year.  A
@@ -543,10 +733,14 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
   QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
   for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
+    const QStringView Ahead = Sentence.first(End + 1);
+    if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
+                    [&](const char16_t* Word) { return Ahead.endsWith(QStringView(Word), Qt::CaseInsensitive); }))
+      continue;
     Sentence = Sentence.sliced(End + 2);
     break;
   }
-  return firstWordAt(Sentence, LaterDateWords) >= 0;
+  return firstWordAt(Sentence, LaterDateWords) >= 0 || namesNumberedEdition(Sentence);
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,
@@ -640,7 +834,9 @@ bool closesInParentheses(const String& T, qsizetype At) {
 // three or more ("Sept", "Jan", "Febr").
 bool isMonthName(QStringView Word) {
   if (Word.size() < MonthLetters) return false;
+  const char16_t First = Word.front().toLower().unicode();
   return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
+    if (Name[0] != First) return false;
     const QStringView Full(Name);
     const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
     return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
@@ -652,8 +848,9 @@ bool isMonthName(QStringView Word) {
 // "June1 - 19,2015", "12 mars 2014".
 bool afterMonthName(const String& T, qsizetype At) {
   qsizetype End = At;
+  const qsizetype Reach = std::max<qsizetype>(0, At - MonthDateReach);
   const auto skip = [&](auto Skipped) {
-    while (End > 0 && Skipped(T[End - 1])) --End;
+    while (End > Reach && Skipped(T[End - 1])) --End;
   };
   skip([](QChar C) { return C == u' ' || C == u',' || C == u'.'; });
   skip([](QChar C) { return isDigit(C) || C == u' ' || isDash(C); });
@@ -852,10 +1049,10 @@ struct TYearSpan {
   bool Holds(Integer Year) const { return Year >= Lowest && Year <= Highest; }
 };
 
-// The first run of four digits in T that holds a year of Span and stands
-// where InPlace(T, At) says; 0 when none does.
-Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace) {
-  for (qsizetype At = 0; At < T.size();) {
+// The first run of four digits in T from From on that holds a year of Span
+// and stands where InPlace(T, At) says; 0 when none does.
+Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
+  for (qsizetype At = From; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
       ++At;
@@ -892,30 +1089,288 @@ bool mayBeRecentYear(const String& T, qsizetype At) {
   return !isPageNumber(T, At) && !partOfNumber(T, At) && !afterLaterDateLabel(T, At);
 }
 
+// Where a word begins and ends in T: from At, blanks skipped, to the next
+// blank.
+struct TWord {
+  qsizetype At;
+  qsizetype End;
+};
+
+TWord wordAt(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  qsizetype End = T.indexOf(u' ', At);
+  return {At, End < 0 ? T.size() : End};
+}
+
+// W without the signs around a name: "Smith,", "(Eds.)", "&".
+QStringView nameCore(QStringView W) {
+  const QStringView Signs = u".,;:&()'\"\u2019";
+  while (!W.isEmpty() && Signs.contains(W.front())) W = W.sliced(1);
+  while (!W.isEmpty() && Signs.contains(W.back())) W.chop(1);
+  return W;
+}
+
+// Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
+// a single letter only in lower case, as "E." is an initial.
+bool isAuthorListWord(QStringView Word) {
+  const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  return std::any_of(AuthorListWords.begin(), AuthorListWords.end(),
+                     [&](const char16_t* Listed) { return Word.compare(QStringView(Listed), Case) == 0; });
+}
+
+// Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
+// "Crick,"), an initial, a particle or a joining word ("van", "de", "et
+// al.", "&", "and"), a corporate author's word ("Organization"); no
+// number and no other word in lower case.
+bool isAuthorWord(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.isEmpty()) return true;
+  if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
+  if (!Core.front().isLetter()) return false;
+  return Core.front().isUpper() || isAuthorListWord(Core);
+}
+
+// Whether W is an initial or initials that go on an author's name: "D.,",
+// "F.H.C.", "J.-P.", "Ch.", or a word that joins two names ("&", "and",
+// "et al.").
+bool continuesAuthor(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.isEmpty()) return true;
+  if (isAuthorListWord(Core)) return true;
+  if (Core.front().isLower()) return false;
+  QStringView Rest = W;
+  while (Rest.endsWith(u',') || Rest.endsWith(u';')) Rest.chop(1);
+  if (!Rest.endsWith(u'.')) return false;
+  for (const QStringView Part : Rest.split(u'.', Qt::SkipEmptyParts)) {
+    const QStringView Name = Part.startsWith(u'-') ? Part.sliced(1) : Part;
+    if (Name.isEmpty() || Name.size() > 2 || !Name.front().isUpper()) return false;
+  }
+  return true;
+}
+
+// Where the year of an author-year citation stands in the word W, closed as
+// those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
+// "(1989-90)", "2015,"; or after names, bare before the title's first
+// word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such year.  A
+// year opening the text before a title ("2019 ESC Guidelines") is none.
+qsizetype authorYearAt(const String& T, TWord W) {
+  const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
+  if (digitsAt(T, At) != YearDigits) return -1;
+  const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
+  if (End == W.End) {
+    const TWord Next = wordAt(T, W.End);
+    return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
+  }
+  for (qsizetype I = End; I < W.End; ++I)
+    if (!QStringView(u").,;:]").contains(T[I])) return -1;
+  return At;
+}
+
+// How many names a surname after initials may take ("D. Charles Hair,").
+constexpr int NamesAfterInitials = 3;
+
+// Whether the word W, after initials, begins the surname of a list that
+// writes initials first: "E. Davoine,", "N. N. Achasov and", "D. Charles
+// Hair,", "Henry M. Leicester (1967).", not "K. Hospital admissions".
+// Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
+// comma, "et al." or an author-year shows a surname: a title begins there
+// too.
+bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
+  for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
+    if (!T[W.At].isUpper()) return false;
+    if (T[W.End - 1] == u',') return true;
+    const TWord Next = wordAt(T, W.End);
+    if (Next.At == Next.End) return false;
+    const bool YearInParentheses =
+        T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (YearInParentheses || nameCore(NextWord) == u"et" || (!Strict && continuesAuthor(NextWord))) return true;
+  }
+  return false;
+}
+
+// Whether W, after a surname, is a Vancouver list's initials, without
+// periods before the comma that ends the author: "JM,", "K,".  Such a list
+// ends at the period after its last initials, whatever word follows.
+bool isBareInitials(QStringView W) {
+  if (!W.endsWith(u',')) return false;
+  const QStringView Initials = W.chopped(1);
+  return !Initials.isEmpty() && Initials.size() <= 3 &&
+         std::all_of(Initials.begin(), Initials.end(), [](QChar C) { return C.isUpper(); });
+}
+
+// The quotation marks a title is written in, opening and closing:
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
+constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
+    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
+
+bool opensQuotation(QChar C) {
+  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
+                     [&](const auto& Quotes) { return C == Quotes.first; });
+}
+
+// Where the part after a title quoted from At on begins: after its closing
+// mark (a single quotation mark closes only before a sign, as an
+// apostrophe stands within words: 'Alzheimer's disease',), the signs and
+// blanks after it skipped; -1 when it never closes.
+qsizetype quotedTitleEnd(const String& T, qsizetype At) {
+  const auto Quotes = *std::find_if(std::begin(TitleQuotes), std::end(TitleQuotes),
+                                    [&](const auto& Q) { return T[At] == Q.first; });
+  for (qsizetype Close = T.indexOf(QChar(Quotes.second), At + 1); Close >= 0;
+       Close = T.indexOf(QChar(Quotes.second), Close + 1)) {
+    qsizetype After = Close + 1;
+    if (Quotes.second == u'\'' && After < T.size() && !QStringView(u",.;: ").contains(T[After])) continue;
+    while (After < T.size() && QStringView(u",.;: ").contains(T[After])) ++After;
+    return After;
+  }
+  return -1;
+}
+
+// Where a sentence of T from At on ends: after ". ", "? ", "! " (a closing
+// quotation mark or parenthesis may stand between) whose word is no single
+// letter, or after "// "; the blanks after it are skipped.  -1 when no
+// sentence ends.
+qsizetype sentenceEnd(const String& T, qsizetype At) {
+  for (qsizetype I = At; I + 1 < T.size(); ++I) {
+    if (T[I] == u'/' && T[I + 1] == u'/') return wordAt(T, I + 2).At;
+    if (!QStringView(u".?!").contains(T[I])) continue;
+    qsizetype After = I + 1;
+    while (After < T.size() && QStringView(u"\"'\u2019\u201d\u00bb)]").contains(T[After])) ++After;
+    if (After == T.size() || T[After] != u' ') continue;
+    const bool Initial = I > 0 && T[I - 1].isLetter() && (I == 1 || !T[I - 2].isLetter());
+    if (!Initial) return wordAt(T, After).At;
+  }
+  return -1;
+}
+
+// Where the part after the title that begins at At begins: after the
+// quotation that holds it, else after its sentence; -1 when it never ends.
+qsizetype titleEnd(const String& T, qsizetype At) {
+  return opensQuotation(T[At]) ? quotedTitleEnd(T, At) : sentenceEnd(T, At);
+}
+
+// Where the parts of a citation begin, as far as its text shows them: the
+// year an author-year style writes right after the author list ("Smith J
+// (2015)", "Smith, J., 2009.", "Smith J. 2009."), and the source part (the
+// journal or the publisher, with its date, volume and pages) after the
+// title that follows the author list.
+struct TCitationParts {
+  qsizetype AuthorYear = -1;  // where that year's digits begin; -1 when none
+  qsizetype Source = 0;       // where the source part begins; 0 when the text shows no title
+};
+
+// Whether W ends an initials-first author list as its last surname with
+// the list's period: "K. Jones." in "J. Smith and K. Jones. Title.", "P.
+// GRAY.".
+bool endsWithSurname(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (!W.endsWith(u'.') || Core.size() < 2 || !Core.front().isUpper()) return false;
+  return Core.size() >= 3 || Core.back().isLower();
+}
+
+// Whether the word W names the work that holds the citation's, where a
+// title would stand: "In: Green B, ed.", "In Neutrino '96", "Dans The
+// mechanisms" (not "In vivo gene delivery").
+bool opensContainingWork(const String& T, TWord W) {
+  const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+  if (Word == u"In:") return true;
+  if (Word != u"In" && Word != u"Dans") return false;
+  const TWord Next = wordAt(T, W.End);
+  return Next.At < Next.End && T[Next.At].isUpper();
+}
+
+// The parts of T whose title begins with the word Title, right after the
+// author list: the author-year style's year there, else the source part
+// after the title.
+TCitationParts partsFromTitle(const String& T, TWord Title) {
+  TCitationParts Parts;
+  if (Title.At == Title.End) return Parts;
+  if (opensContainingWork(T, Title)) {
+    Parts.Source = Title.At;
+    return Parts;
+  }
+  Parts.AuthorYear = authorYearAt(T, Title);
+  if (Parts.AuthorYear < 0) Parts.Source = std::max<qsizetype>(titleEnd(T, Title.At), 0);
+  return Parts;
+}
+
+// Walks the author list's words: it ends at a year an author-year style
+// writes there, at a quoted title, after a word with its colon ("Smith, J.,
+// Jones, K.: Title"), or after a word with its period that no initial,
+// joining word or surname after initials follows.  A word no author list
+// holds (a number, a word of running text) shows no structure.  A list
+// that writes an author's initials without periods (Vancouver, "Smith JM,")
+// ends at the period after its last initials.
+TCitationParts citationParts(const String& T) {
+  bool Vancouver = false;
+  bool AfterSurname = false;       // after a capitalised word: "Smith" of "Smith JM,"
+  bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
+  bool AfterInitials = false;
+  bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
+  for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
+    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return {Year, 0};
+    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, std::max<qsizetype>(titleEnd(T, W.At), 0)};
+    const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+    if (!isAuthorWord(Word)) return {};
+    Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
+    const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
+    if (Initials && !AfterInitials) InitialsFirst = !AfterSurname && !AfterSurnameComma;
+    AfterSurname = Word.front().isUpper() && Word.back().isLetter();
+    AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
+    AfterInitials = Initials;
+    const TWord Next = wordAt(T, W.End);
+    if (Word.endsWith(u':')) return partsFromTitle(T, Next);
+    if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (Vancouver || !Initials) return partsFromTitle(T, Next);
+    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst)) continue;
+    if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
+    return partsFromTitle(T, Next);
+  }
+  return {};
+}
+
 // The year that the citation Text gives, by the order of the evidence:
 //   1. the four characters before the first ";" when they are a year from
 //      EarliestYear to next year and no page ("Lancet 2019;", not "12:1890;"
 //      nor "2030;");
-//   2. else the first year, whatever its age, where citations write it
-//      (isYearPlace): it beats a number elsewhere, in a title, a count or
-//      a later date ("(1978). Outcomes in 2000 patients");
-//   3. else, of the numbers of the last PlausibleYears years to next year,
+//   2. else the citation's own year by its structure: the year right after
+//      the author list, else the first year where citations write it
+//      (isYearPlace) in the source part after the title, else the first
+//      year standing alone there ("Gesundheitswesen, 2019", "Brill,
+//      1968)."), else the plain reading of step 4 there ("pp .1998");
+//   3. else the first year, whatever its age, where citations write it
+//      (isYearPlace): one in the title where the text shows no other place,
+//      or one in a text whose parts it does not show; it beats a number
+//      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
+//      patients");
+//   4. else, of the numbers of the last PlausibleYears years to next year,
 //      the first that stands alone (or with a date, a range or a
 //      publisher), else the first that is no page, issue, part of a longer
 //      number or later date: the plain reading, which a number there gets
 //      right far more often than an older year beside it;
-//   4. else an older year in parentheses before words, standing alone, with
+//   5. else an older year in parentheses before words, standing alone, with
 //      a date, a range or a publisher, or anywhere a year may stand (a
 //      later date's too);
-//   5. else a year that may be one in the mention of another edition or
+//   6. else a year that may be one in the mention of another edition or
 //      work (Later, the text from "Reprinted in" or "Rpt." on);
-//   6. else the current year: no number of the text may be the year.
+//   7. else the current year: no number of the text may be the year.
 Integer publicationYear(const String& Text, const String& Later, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
+  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
+  const TCitationParts Parts = citationParts(Text);
+  if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
+    const Integer Year = Text.mid(Parts.AuthorYear, YearDigits).toInt();
+    if (Any.Holds(Year)) return Year;
+  }
+  if (Parts.Source > 0) {
+    if (const Integer Year = firstYear(Text, Any, isYearPlace, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Any, standsAlone, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYear, Parts.Source)) return Year;
+  }
   if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;
-  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
   for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})
@@ -924,11 +1379,13 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   return CurrentYear;
 }
 
-// Whether Word holds a DOI ("10.1016/j.cmet.2020.01.006", "doi:10.1/x") or
-// is a DOI's label: its numbers are never the year.
-bool isDoiWord(QStringView Word) {
+// Whether Word holds a DOI ("10.1016/j.cmet.2020.01.006", "doi:10.1/x"), a
+// resolver address or is a DOI's label: its numbers are never the year.
+bool isDoiWord(QStringView Word, const String& Prefix) {
   if (Word.startsWith(u"doi", Qt::CaseInsensitive) && (Word.size() == 3 || !Word[3].isLetter())) return true;
-  for (qsizetype At = Word.indexOf(u"10."); At >= 0; At = Word.indexOf(u"10.", At + 1)) {
+  if (!Prefix.isEmpty() && Word.contains(Prefix)) return true;
+  for (qsizetype At = 0; At + 2 < Word.size(); ++At) {
+    if (Word[At] != u'1' || Word[At + 1] != u'0' || Word[At + 2] != u'.') continue;
     qsizetype Slash = At + 3;
     while (Slash < Word.size() && isDigit(Word[Slash])) ++Slash;
     if (Slash - At - 3 >= 4 && Slash < Word.size() && Word[Slash] == u'/' && (At == 0 || !isDigit(Word[At - 1])))
@@ -937,17 +1394,44 @@ bool isDoiWord(QStringView Word) {
   return false;
 }
 
-// The texts the year is read from: the stored citation Source without the
-// words of DOIs, cut where it first names a later work ("Reprinted in");
-// the rest goes to Later.
-std::pair<String, String> yearTexts(const String& Source) {
+// T trimmed, without the list numbers at its start; T itself, not a copy,
+// when it has none.
+String withoutLeadingListMarkers(const String& T) {
+  const QStringView Kept = withoutListMarkers(trimmedView(T));
+  return Kept.size() == T.size() ? T : Kept.toString();
+}
+
+// Stored without the words that are or hold a DOI (or a resolver address,
+// Prefix), its words joined by one blank; Stored itself, not a copy, when
+// it holds none and no other blanks.
+String withoutDoiWords(const String& Stored, const String& Prefix) {
+  // most texts hold no address: one search of the text spares one per word
+  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
+  const QList<QStringView> Words = QStringView(Stored).split(u' ', Qt::SkipEmptyParts);
+  qsizetype Length = -1;
+  for (const QStringView Word : Words) Length += Word.size() + 1;
+  const bool Blanks = Length != Stored.size();
+  if (!Blanks && std::none_of(Words.begin(), Words.end(), [&](QStringView W) { return isDoiWord(W, Address); }))
+    return Stored;
   String Text;
-  Text.reserve(Source.size());
-  for (const QStringView Word : QStringView(Source).split(u' ', Qt::SkipEmptyParts)) {
-    if (isDoiWord(Word)) continue;
+  Text.reserve(Stored.size());
+  for (const QStringView Word : Words) {
+    if (isDoiWord(Word, Address)) continue;
     if (!Text.isEmpty()) Text += u' ';
     Text += Word;
   }
+  return Text;
+}
+
+// The texts the year is read from.  The stored citation Source is taken as
+// the parses of it would store it again and again (without every DOI with
+// its mark, every list number at its start and every month token), so the
+// stored citation gives the year the citation gave; each step is one walk
+// over the text.  Then the words of DOIs go, and the text is cut where it
+// first names a later work ("Reprinted in"); the rest goes to Later.
+std::pair<String, String> yearTexts(const String& Source, const String& Prefix) {
+  const String Cut = withoutMarkedDois(withoutLeadingListMarkers(Source), Prefix, /*Labels=*/true);
+  const String Text = withoutDoiWords(withoutMonthTokens(withoutLeadingListMarkers(Cut)), Prefix);
   const qsizetype LaterAt = firstWordAt(Text, OtherEditionWords);
   if (LaterAt < 0) return {Text, String()};
   return {Text.left(LaterAt), Text.mid(LaterAt)};
@@ -955,7 +1439,7 @@ std::pair<String, String> yearTexts(const String& Source) {
 
 // What a parse keeps of the citation Orig: the text without its DOI and
 // month token (Text), what the DOI steps took, and the citation to store
-// (Text and the text that followed the DOI).
+// (Text and the text that followed the DOI, without its DOI addresses).
 struct TStoredCitation {
   String Text;
   TDoiCut Cut;
@@ -964,29 +1448,12 @@ struct TStoredCitation {
 
 TStoredCitation storedCitation(const String& Orig, const String& Prefix) {
   TStoredCitation Stored{Orig, {}, {}};
-  takeLabelledDoi(Stored.Text, Prefix, Stored.Cut);
-  takeDoiAddress(Stored.Text, Prefix, Stored.Cut);
-  Stored.Cut.After = withoutDoiAddresses(Stored.Cut.After, Prefix);
+  takeDoi(Stored.Text, TDoiMarkKind::Label, Prefix, Stored.Cut);
+  takeDoi(Stored.Text, TDoiMarkKind::Address, Prefix, Stored.Cut);
+  Stored.Cut.After = withoutMarkedDois(Stored.Cut.After, Prefix, /*Labels=*/false);
   removeMonthToken(Stored.Text);
   Stored.Source = Stored.Cut.After.isEmpty() ? Stored.Text : Stored.Text + u' ' + Stored.Cut.After;
   return Stored;
-}
-
-// Source as the parses of the stored citation would store it again, until
-// one changes nothing: a second DOI label, month token or list number goes
-// too, so the stored citation gives the year the citation gave.  Each parse
-// that changes the text shortens it.
-String storedForGood(String Source, const String& Prefix) {
-  // most citations hold nothing a parse takes: the check costs less than one
-  const bool MayChange = Source.contains(QLatin1StringView(DoiLabel), Qt::CaseInsensitive) ||
-                         (!Prefix.isEmpty() && Source.contains(Prefix)) || monthTokenAt(Source) >= 0 ||
-                         withoutListMarker(Source).size() != Source.size() || Trim(Source).size() != Source.size();
-  while (MayChange) {
-    String Again = storedCitation(withoutListMarker(Trim(Source)), Prefix).Source;
-    if (Again == Source) break;
-    Source = std::move(Again);
-  }
-  return Source;
 }
 
 // Where a citation names its journal: after the end of a sentence (". ",
@@ -1032,20 +1499,20 @@ std::vector<String> FindNumbers(const String& Text) {
 }
 
 String CitationType(const String& Text) {
-  const String T = LowerCase(Text);
-  if (containsAny(T, GuidelineWords)) return TypeGuideline;
-  if (containsAny(T, OnlineFirstWords)) return TypeOnlineFirst;
-  if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAny(T, RandomWords) && !containsWord(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
-  if (containsAny(T, RegisterWords)) return TypeRegister;
+  const unsigned Found = keywordGroups(LowerCase(Text));
+  if (Found & GuidelineGroup) return TypeGuideline;
+  if (Found & OnlineFirstGroup) return TypeOnlineFirst;
+  if (Found & MetaAnalysisGroup) return TypeMetaAnalysis;
+  if ((Found & RandomGroup) && !(Found & MendelianGroup)) return TypeRandomised;
+  if (Found & RegisterGroup) return TypeRegister;
   return TypeAbstract;
 }
 
 String StudyType(const String& Abstract) {
-  const String T = LowerCase(Abstract);
-  if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAny(T, RandomWords)) return TypeRandomised;
-  if (containsAny(T, RegisterWords)) return TypeRegister;
+  const unsigned Found = keywordGroups(LowerCase(Abstract));
+  if (Found & MetaAnalysisGroup) return TypeMetaAnalysis;
+  if (Found & RandomGroup) return TypeRandomised;
+  if (Found & RegisterGroup) return TypeRegister;
   return String();
 }
 
@@ -1057,7 +1524,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   Result.Doi = Stored.Cut.Doi;
   Result.Source = Stored.Source;
   Result.Author = firstAuthor(Stored.Text);
-  const auto [YearText, Later] = yearTexts(storedForGood(Stored.Source, DoiResolverPrefix));
+  const auto [YearText, Later] = yearTexts(Stored.Source, DoiResolverPrefix);
   Result.Year = publicationYear(YearText, Later, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;

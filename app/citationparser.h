@@ -30,29 +30,43 @@ std::vector<String> FindNumbers(const String& Text);
 
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/").
+// A DOI is taken after its label ("doi:") or the address only where the word
+// there has a DOI's shape ("10.", a registrant, "/", a suffix): "DOI:
+// (2019)." holds none.
 //
-// The year is read from the stored citation (Source) without the words of
-// DOIs, so a DOI never changes it and Source parses to the same year.  It
-// is, by the order of the evidence:
+// The year is read from the stored citation (Source) as its parses would
+// store it again and again (without every DOI with its mark, list number and
+// month token, in one walk over the text), so a DOI never changes it and
+// Source parses to the same year.  It is, by the order of the evidence:
 //   1. the four characters before the first ";" when they are a year from
 //      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
 //      nor "2030;");
-//   2. else the first year from 1800 to CurrentYear + 1, whatever its age,
+//   2. else the citation's own year by its structure: the one right after
+//      the author list ("Smith J (2015)", "Smith, J., 2009.", "Smith J.
+//      2009."), else one where citations write it in the source part after
+//      the title ("Eur Respir J, 2021, 57:", "(2022)." after the pages, "//
+//      Журнал. 2020."), else one standing alone there ("Gesundheitswesen,
+//      2019", "Brill, 1968)."), else its plain reading there (step 4); a
+//      year in the title ("during March 2020", "(1972)", "OMS 2008") gives
+//      way to both;
+//   3. else the first year from 1800 to CurrentYear + 1, whatever its age,
 //      where citations write it: "(1971).", "68(2003 )091502", ", 1967." at
 //      the end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006"), "(Princeton: ...,
 //      1999)", "Columbus, OH, 1996 (...)";
-//   3. else, of the numbers of the last 40 years up to next year, the
+//   4. else, of the numbers of the last 40 years up to next year, the
 //      first that stands alone, else the first anywhere (glued to a word
 //      too, "Springer1998") that is no page, issue, part of a longer number
 //      or later date: the plain reading;
-//   4. else an older year that stands alone or may be one at all;
-//   5. else the current year: no number of the text may be the year.
-// A number after a word of a later date (accessed, updated, epub, "mise à
-// jour", "aktualisiert", "дата обращения", "actualizado", "aggiornato" ...)
-// or in the text from the mention of another edition or work on
-// ("Reprinted in", "Rpt.", "ristampa", "cited in", "Also in") counts only
-// where nothing else does.
+//   5. else an older year that stands alone or may be one at all;
+//   6. else the current year: no number of the text may be the year.
+// A number after a word of a later date (accessed, updated, epub, reissued,
+// facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
+// "дата обращения", "actualizado", "aggiornato" ...) or in the text from
+// the mention of another edition or work on ("Reprinted in", "Rpt.",
+// "ristampa", "cited in", "Also in") counts only where nothing else does.
+// The parse takes time linear in the text's length, however many DOI labels
+// and month tokens it holds.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

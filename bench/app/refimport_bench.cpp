@@ -11,13 +11,18 @@
 // same passes over each text (the labelled DOI in the upper-cased text, the
 // resolver address, a month token before a semicolon, the first word and a
 // name particle, the year before the first semicolon or the first plausible
-// number, the type keywords in the lower-cased text).  That plain work alone
-// takes longer than the old goal of 50 ms, so the goal is about 100 ms, and
-// within 1.3x it: the year read by the order of its evidence (the years at
-// their places, later dates and editions in six languages, the stored text
-// read again where a second DOI label or month token would go) costs some
-// 15-20 ms of the 10,000 parses, 86-93 ms beside the yardstick's 69-73 ms
-// (69-72 ms before, at 1x).
+// number, the type keywords in the lower-cased text).  The goal is the
+// parse within that yardstick's time (1.0x), with the year read by the
+// citation's structure (its author list, title and source part) and the
+// stored text's every DOI, list number and month token cut in one walk:
+// interleaved rounds on a loaded machine (CPU time), 69-76 ms beside the
+// yardstick's 72-92 ms (0.80-0.98x; the parser before, which parsed the
+// stored text again until nothing changed and searched once per type
+// keyword, 96-126 ms, 1.3-1.5x).  A citation with a long pasted tail
+// (month tokens, DOI words, addresses, labels without a DOI, glued labels,
+// years) parses in time linear in its length: 100 KB in 0.7-5 ms, 1 MB in
+// 6-62 ms (the parser before took 0.25 s for 10 KB of " Jan;" and 20 s for
+// 100 KB).
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
@@ -273,6 +278,33 @@ void BM_PlainParseCitation10000(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainParseCitation10000)->Unit(benchmark::kMillisecond);
 
+// A citation with a long pasted tail: Repeated written again after it up
+// to Size characters.  The parse must take time linear in the text's
+// length, however many DOI labels and month tokens it holds: the goal is
+// 100 KB within 50 ms, and ten times the text in about ten times the time.
+void parseLongCitation(benchmark::State& State, const char* Repeated) {
+  const String Unit = QString::fromLatin1(Repeated);
+  String Citation = QStringLiteral("Smith J. Title. Lancet 2019");
+  while (Citation.size() < State.range(0)) Citation += Unit;
+  for (auto _ : State) benchmark::DoNotOptimize(ParseCitationText(Citation, Resolver, 2024));
+  State.SetBytesProcessed(State.iterations() * Citation.size());
+}
+
+void registerLongCitations() {
+  const std::pair<const char*, const char*> Tails[] = {{"MonthTokens", " Jan;"},
+                                                       {"DoiWords", " doi:10.1000/x"},
+                                                       {"DoiAddresses", " https://doi.org/10.1000/x"},
+                                                       {"LabelsWithoutDoi", " DOI: (2019)."},
+                                                       {"GluedLabels", "doi:"},
+                                                       {"Years", " 2019"}};
+  for (const auto& [Name, Tail] : Tails)
+    benchmark::RegisterBenchmark((std::string("BM_ParseLongCitation") + Name).c_str(), parseLongCitation, Tail)
+        ->Arg(10 << 10)
+        ->Arg(100 << 10)
+        ->Arg(1 << 20)
+        ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +312,7 @@ int main(int argc, char** argv) {
   TBenchFiles BenchFiles;
   Files = &BenchFiles;
   registerFileReadings();
+  registerLongCitations();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,11 +7,13 @@
 #include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,8 +69,18 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
        "Smith J. Title.", "Smith", ThisYear},
       {"label without a DOI", "Smith J. Title. 2019;1:2. doi:", nullptr, "Smith J. Title. 2019;1:2. doi:", "Smith",
        2019},
-      {"a lone period after the label is an empty DOI", "Smith J. Title. 2019;1. doi: .", "", "Smith J. Title. 2019;1.",
-       "Smith", 2019},
+      {"a lone period after the label is no DOI", "Smith J. Title. 2019;1. doi: .", nullptr,
+       "Smith J. Title. 2019;1. doi: .", "Smith", 2019},
+      {"a year after the label is no DOI", "Smith J. Title. Lancet 395:123-9. DOI: (2019).", nullptr,
+       "Smith J. Title. Lancet 395:123-9. DOI: (2019).", "Smith", 2019},
+      {"a year and volume after the label are no DOI", "Smith J. Title. Lancet. DOI: 2019;395:123-9.", nullptr,
+       "Smith J. Title. Lancet. DOI: 2019;395:123-9.", "Smith", 2019},
+      {"a word after the label gives way to a later DOI", "Smith J. Title. DOI: pending. doi: 10.1/x 2019.", "10.1/x",
+       "Smith J. Title. DOI: pending. 2019.", "Smith", 2019},
+      {"a registrant in dotted parts", "Smith J. Title. 2019;1. doi: 10.1000.10/x", "10.1000.10/x",
+       "Smith J. Title. 2019;1.", "Smith", 2019},
+      {"an address before a word that is no DOI stays", "Smith J. Title. 2019;1. https://doi.org/pending",
+       nullptr, "Smith J. Title. 2019;1. https://doi.org/pending", "Smith", 2019},
       {"particle joins the next word", "van Gogh V, Smith J. Letters. 2019;1:2.", nullptr,
        "van Gogh V, Smith J. Letters. 2019;1:2.", "van Gogh", 2019},
       {"particle in upper case", "VON Trapp M. Sound. 2019;1:2.", nullptr, "VON Trapp M. Sound. 2019;1:2.",
@@ -515,6 +527,93 @@ TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
   }
 }
 
+// The citation's own year stands right after its author list (author-year
+// styles) or in its source part after the title; a year-bearing phrase in
+// the title gives way to either, whatever its shape.
+TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Integer Year;
+  } Cases[] = {
+      {"author-year without a period over a title's year before its period",
+       "Smith J (2015) Revisiting Cochrane (1972). Effectiveness and efficiency. BMJ 350:h123", 2015},
+      {"author-year over a declaration's year", "Chen L (2019) Effect of the Helsinki Declaration (1964). J Med "
+       "Ethics 45:1-4", 2019},
+      {"author-year with a comma over a classification's year", "Dupont A., 2015. Lymphomes selon la classification "
+       "OMS 2008. J. Clin. Pathol. 68: 1-5.", 2015},
+      {"author-year over a name and year ending the title", "Martin B., 2009. V\xc3\xa9g\xc3\xa9tation de Carex "
+       "hirsutae G\xc3\xa9hu 1999. J. Bot. 12: 3-9.", 2009},
+      {"author-year of initials written first", "Kovalenko, P. R., & Haines, D. 2019. Salt intake in 2000 "
+       "adolescents. J Hypertens 37: 711-719.", 2019},
+      {"a journal's year and comma over a month's date", "Morgan K. Hospital admissions during March 2020 in northern "
+       "Italy. Eur Respir J, 2021, 57: 2003456.", 2021},
+      {"a date with its day before the semicolon", "Rossi P. Outcomes of patients admitted in March 2020. Lancet 2021 "
+       "Mar 3;397:1010-5.", 2021},
+      {"a year before the volume and article", "Wang Y. Cases seen in March 2020 in Wuhan. J. Clin. Med. 2021, 10, "
+       "1234.", 2021},
+      {"a year after the pages", "Lee K. Deaths in March 2020 in New York. Nat Med 28, 100-108 (2022).", 2022},
+      {"a GOST source after a Russian date", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x98.\xd0\x98. "
+       "\xd0\x92\xd1\x81\xd0\xbf\xd1\x8b\xd1\x88\xd0\xba\xd0\xb0 \xd0\xba\xd0\xbe\xd1\x80\xd0\xb8 15 "
+       "\xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f 2019 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 // "
+       "\xd0\x9f\xd0\xb5\xd0\xb4\xd0\xb8\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x8f. 2020. \xd0\xa2. 99.", 2020},
+      {"a journal's year at the end after a German date", "M\xc3\xbcller A. Influenzasaison im Januar 2018 in Bayern. "
+       "Gesundheitswesen, 2019", 2019},
+      {"a journal's year after a French date", "Dupuis M. Canicule d'ao\xc3\xbbt 2003 et mortalit\xc3\xa9. Presse "
+       "Med, 2004.", 2004},
+      {"a year ending the title before the journal", "Smith J. Influenza vaccination in 2009. J. Infect. Dis. 2011, "
+       "203: 1-9.", 2011},
+      {"a quoted title's date", "S. W. Hawking, \"Black hole explosions en mars 2014,\" Nature 248, 30 (1974).", 1974},
+      {"a bare author-year before the title", "Aasi J et al 2015 Advanced LIGO during March 2020. Class. Quantum "
+       "Grav. 32 074001", 2015},
+      {"initials first before an author-year", "Weeks, Mary E. and Henry M. Leicester (1967). Discovery of the "
+       "Elements (1972). Easton, PA: Journal of Chemical Education.", 1967},
+      {"a title's year where no other place holds one", "World Health Organization. Annual report 1989-90. Geneva: "
+       "WHO.", 1989},
+      // a later edition's year is a later date
+      {"a reissue", "Drapers' Company Research Memoirs, 1904. Reissued in 2010 by Cambridge University Press.", 1904},
+      {"a facsimile", "Gray H. Anatomy, descriptive and surgical. London, 1858. Facsimile ed. 1990, New York.", 1858},
+      {"a new edition", "Osler W. The principles of medicine. New York, 1892. New edition 1992.", 1892},
+      {"a numbered edition", "Lord A. The Singer of Tales. Cambridge, 1960, 2nd edition 2000.", 1960},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
+  }
+}
+
+// The stored citation keeps what a parse does not take (a second DOI with
+// its label, a second month token, a second list number) and parses to the
+// year the citation gave.
+TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Integer Year;
+  } Cases[] = {
+      {"a second labelled DOI before the year", "Smith J. Title. Lancet. doi:10.1/a doi:10.2/b (2018).", 2018},
+      {"month tokens before one semicolon", "Smith J. Title. Lancet. 1990 Dec Jan;5:1-2.", 1990},
+      {"month tokens before two semicolons", "Smith J. Title. 1990 Jan;5. Lancet 2019 Jan;3.", 1990},
+      {"list numbers one after another", "1. [2] (3) Smith J. Title. Lancet 2019", 2019},
+      {"a label glued to a word", "Kim Y, Park J. Title. Phys. Lett. B 632 (2006),doi:10.1/x 427.", 2006},
+      {"an address in the text after a DOI",
+       "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).", 2012},
+      {"a label after a label without a DOI", "Smith J. Title. DOI: (2019). doi:10.1/x", 2019},
+      // kept fuzz findings: labels before words that are no DOI leave them
+      {"labels before initials and a year", "Y.-W. Kim,DOI:  C.-Y. Ee, S.-K. Kim, and Y.-J. Park: Phys. Lett. B 632 "
+       "DOI: (2006) 427.", 2006},
+      {"a label glued into a surname", "M. Salmhofdoi:er, Nucl. Phys. B 362  JDOI: an;(1991[1] ) 641.", 1991},
+      {"an address before a word that is no DOI", "Barry Wilkinsonhttps://doi.org/10.1/y , Digital System Design "
+       "Prentice Hall 19872https://doi.org/030;.", ThisYear},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TParsedCitation Parsed = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear);
+    EXPECT_EQ(Parsed.Year, C.Year);
+    EXPECT_EQ(ParseCitationText(Parsed.Source, DoiResolverPrefix, ThisYear).Year, C.Year);
+  }
+}
+
 TEST(ParseCitationTextTest, TypeFollowsTheFirstMatchingKeywordRule) {
   struct Case {
     const char* Name;
@@ -767,7 +866,7 @@ String yearsFilePath() {
                           : String::fromLocal8Bit(Folder) + u'/' + Relative;
 }
 
-// The year rule as a whole, beside the plain rule: at least 99.3% right, never
+// The year rule as a whole, beside the plain rule: at least 99.75% right, never
 // wrong where the plain rule is right, and the current year, where it is
 // wrong, only for a text without a four-digit number from 1800 to next year.  Each miss is printed.  The current year is the one
 // the file was measured in, so the window of the last 40 years stays put.
@@ -811,9 +910,132 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
               Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
               CurrentOverANumber);
   EXPECT_EQ(Rows, 8392);
-  EXPECT_GE(Right * 1000, Rows * 993);
+  EXPECT_GE(Right * 10000, Rows * 9975);
   EXPECT_EQ(PlainOnly, 0);
   EXPECT_EQ(CurrentOverANumber, 0);
+}
+
+// The labelled lines of years.tsv, each with its year; empty when the file
+// is not beside the clone.
+std::vector<std::pair<Integer, String>> labelledYears() {
+  std::vector<std::pair<Integer, String>> Result;
+  QStringList Lines = String::fromUtf8(FileBytes(yearsFilePath())).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty()) Lines.removeFirst();
+  for (const String& Line : Lines) {
+    const qsizetype Tab = Line.indexOf(u'\t');
+    if (Tab > 0) Result.emplace_back(Line.left(Tab).toInt(), Line.mid(Tab + 1).trimmed());
+  }
+  return Result;
+}
+
+// Where a title of Citation stands, found by the shape of the text before
+// it: a name-year list ("Smith, J. (2019). Title."), a Vancouver list
+// ("Smith J, Jones K. Title."), a list before a quoted title ("J. Smith,
+// \"Title,\""), a list and a colon ("Smith, J., Jones, K.: Title."), a list
+// of initials first ("J. Smith and K. Jones. Title.") or of surnames first
+// without a year ("Smith, J., Jones, K. Title."); the title
+// (three words or more, one in lower case, no four digits) ends before
+// its final sign.
+struct TTitlePlace {
+  const char* Shape;
+  qsizetype End = -1;        // where the title ends before its sign; -1: no title found
+  qsizetype FirstWord = -1;  // where the title's first word ends
+};
+
+TTitlePlace titlePlace(const String& Citation, Integer Year) {
+  static const String Name =
+      QStringLiteral("(?:\\p{Lu}[\\p{L}'\u2019-]+,?|(?:\\p{Lu}\\.-?)+,?|and|&|et al\\.,?|van|von|de|der|den|la)");
+  static const String Authors = QStringLiteral("^(?:") + Name + QStringLiteral(" )*") + Name;
+  static const QRegularExpression NameYear(Authors +
+                                           QStringLiteral(" \\(?(\\d{4})[a-z]?\\)?[.,] (?=[\\p{Lu}\"\u201c])"));
+  static const QRegularExpression Vancouver(
+      QStringLiteral("^(?:(?:\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}, )+\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}(?:, et "
+                     "al)?|\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{2,3})\\. (?=\\p{Lu})"));
+  static const QRegularExpression Colon(Authors + QStringLiteral(": (?!In\\b)(?=\\p{Lu})"));
+  static const QRegularExpression SurnameFirst(QStringLiteral(
+      "^(?:\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\.-? ?)+, (?:and |& )?)*\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\. ?)*"
+      "\\p{Lu}\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+  static const QRegularExpression InitialsFirst(QStringLiteral(
+      "^(?:(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+(?:, | and | & |, and ))*"
+      "(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+  static const QRegularExpression Quoted(Authors + QStringLiteral(",? [\"\u201c](?=\\p{L})"));
+  // not after an initial: "J. Zhejiang Univ."
+  static const QRegularExpression SentenceEnd(QStringLiteral("(?<!\\b\\p{L})[.?!] "),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression QuoteEnd(QStringLiteral("[,.]?[\"\u201d]"));
+  const auto title = [&](const char* Shape, qsizetype Start, const QRegularExpression& SentenceOrQuoteEnd) {
+    const bool InQuotes = Citation[Start] == u'"' || Citation[Start] == u'\u201c';
+    const QRegularExpression& End = InQuotes ? QuoteEnd : SentenceOrQuoteEnd;
+    Start += InQuotes ? 1 : 0;
+    const QRegularExpressionMatch Match = End.match(Citation, Start);
+    if (!Match.hasMatch()) return TTitlePlace{Shape};
+    const QStringView Title = QStringView(Citation).sliced(Start, Match.capturedStart() - Start);
+    static const QRegularExpression RunningWord(QStringLiteral("\\b\\p{Ll}{3,}\\b"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression FourDigits(QStringLiteral("\\d{4}"));
+    const bool Plain =
+        Title.count(u' ') >= 2 && RunningWord.match(Title).hasMatch() && !FourDigits.match(Title).hasMatch();
+    return TTitlePlace{Shape, Plain ? Match.capturedStart() : -1, Start + Title.indexOf(u' ')};
+  };
+  if (const auto Match = NameYear.match(Citation); Match.hasMatch() && Match.captured(1).toInt() == Year)
+    return title("name-year", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Vancouver.match(Citation); Match.hasMatch())
+    return title("Vancouver", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Quoted.match(Citation); Match.hasMatch())
+    return title("quoted title", Match.capturedEnd(), QuoteEnd);
+  if (const auto Match = Colon.match(Citation); Match.hasMatch())
+    return title("authors and colon", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = InitialsFirst.match(Citation); Match.hasMatch())
+    return title("initials first", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = SurnameFirst.match(Citation); Match.hasMatch())
+    return title("surnames first", Match.capturedEnd(), SentenceEnd);
+  return {""};
+}
+
+// Every labelled line of years.tsv whose title the shape of its text shows,
+// and that the parser reads right, keeps its year with a year-bearing
+// phrase put into its title, at its end and after its first word: a date
+// with a month in each of the catalog's languages, a year in parentheses,
+// "of 1999", "OMS 2008", a count of patients, a name and year.  The
+// figures are printed by shape.
+TEST(LabelledCitationsTest, YearsKeepTheirLabelWithAYearPutIntoTheTitle) {
+  constexpr Integer MeasuredYear = 2026;
+  const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
+  if (Labelled.empty())
+    GTEST_SKIP() << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR to measure the year rule";
+  const struct {
+    const char* Phrase;  // %1 is the year
+    Integer Year;
+  } Phrases[] = {{"during March %1", 2020},    {"en mars %1", 2014},   {"im Januar %1", 2018},
+                 {"en enero de %1", 2019},     {"nel marzo %1", 2017},
+                 {"15 \xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f %1 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0", 2019},
+                 {"(%1)", 1972},               {"of %1", 1999},        {"OMS %1", 2008},
+                 {"in %1 patients", 2000},     {"G\xc3\xa9hu %1", 1999}};
+  std::map<std::string, std::pair<int, int>> Figures;  // shape: lines, right
+  int Labels = 0, Lines = 0, Right = 0;
+  for (const auto& [Label, Citation] : Labelled) {
+    const TTitlePlace Place = titlePlace(Citation, Label);
+    if (Place.End < 0 || ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year != Label) continue;
+    ++Labels;
+    for (const qsizetype At : {Place.End, Place.FirstWord}) {
+      const auto& Phrase = Phrases[Lines % std::size(Phrases)];
+      const Integer PhraseYear = Phrase.Year == Label ? Phrase.Year - 5 : Phrase.Year;
+      const String Text =
+          Citation.left(At) + u' ' + String::fromUtf8(Phrase.Phrase).arg(PhraseYear) + Citation.mid(At);
+      const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year;
+      auto& [ShapeLines, ShapeRight] = Figures[Place.Shape];
+      ++Lines, ++ShapeLines;
+      if (Parsed == Label) {
+        ++Right, ++ShapeRight;
+        continue;
+      }
+      ADD_FAILURE() << Parsed << " for " << Label << ": " << Text.toStdString();
+    }
+  }
+  for (const auto& [Shape, Counts] : Figures)
+    std::printf("%s: %d lines, %d keep their year\n", Shape.c_str(), Counts.first, Counts.second);
+  std::printf("%d labelled lines, %d lines with a year in the title: %d keep their year\n", Labels, Lines, Right);
+  EXPECT_GE(Labels, 2000);
 }
 
 }  // namespace

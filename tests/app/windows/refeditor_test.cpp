@@ -579,6 +579,21 @@ TEST_F(RefEditorTest, AuthorYearJournalFillsTheFieldsFromThePastedCitation) {
   });
 }
 
+// A date in the title is no year of the citation: the button fills, and the
+// close stores, the year of the journal's place.
+TEST_F(RefEditorTest, AuthorYearJournalFillsTheCitationsOwnYearOverTheTitles) {
+  launch();
+  edit([&] {
+    Clipboard()->SetAsText(QStringLiteral(
+        "Morgan K. Hospital admissions during March 2020 in northern Italy. Eur Respir J, 2021, 57: 2003456."));
+    fmShow->dbmSource->SelectAll();
+    press(fmShow->tbtnPaste0);
+    press(fmShow->tbtnAuthor);
+    EXPECT_EQ(fmShow->dbeYear->Text(), QStringLiteral("2021"));
+  });
+  EXPECT_EQ(stored("author, data_make"), QStringLiteral("Morgan|2021"));
+}
+
 TEST_F(RefEditorTest, CancelDropsTheTypingAndGoesOnEditing) {
   launch();
   const String Source = field("source");

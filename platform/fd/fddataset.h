@@ -230,12 +230,13 @@ protected:
   // the view first shows it (FetchRange), and every row (FetchAll) once
   // anything needs more than ranges: no master range, a range of other than
   // integers, an order on a column left to demand, a post that puts a row
-  // in another range than the one it came from or in one not loaded.  Rows
-  // of one range load in fetch order and ranges never share a view, so the
-  // view is the one a full load shows.  Edits, inserts and deletes within
-  // the loaded ranges load nothing more: an appended row follows every row
-  // of its range, an inserted one goes before the record of its range it
-  // was inserted at, as in a full load.
+  // in another range than the one it came from or in one not loaded, an
+  // insert first of every row without an order.  Rows of one range load in
+  // fetch order and ranges never share a view, so the view is the one a
+  // full load shows.  Edits, inserts and deletes within the loaded ranges
+  // load nothing more: an appended row follows every row of its range, an
+  // inserted one goes before the record of its range it was inserted at,
+  // as in a full load.
   void LoadByRanges() { FByRanges = true; }
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);

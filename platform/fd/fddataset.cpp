@@ -676,12 +676,16 @@ void TFDDataSet::InternalPost() {
   TFDRecordId Id;
   if (State() == dsEdit) {
     Id = Buffer->Id;
-    const TFDRow& Current = fullRow(Id);
-    if (Row.SameValues(Current)) {
+    if (Row.SameValues(fullRow(Id))) {
       FCursorId = Id;
       FViewDirty = true;
       return;
     }
+    // A record that leaves its range takes the place a full load gives it
+    // among its new range's rows: every row is read while the file still
+    // holds it where it was.
+    if (FByRanges && !sameRange(Row, Id)) loadEverything();
+    const TFDRow& Current = fullRow(Id);
     if (!FCachedUpdates) {
       const TFDChange* Pending = FChangeLog.Pending(Id);
       TFDApplyItem Item{TFDChangeKind::Modify, Pending ? &Pending->Old : &Current, &Row, {}};
@@ -690,6 +694,7 @@ void TFDDataSet::InternalPost() {
     FChangeLog.RecordModify(Id, Current);
     FStore.SetRow(Id, std::move(Row));
   } else {
+    if (FByRanges && !insertKeepsRanges(*Buffer, Row)) loadEverything();
     if (!FCachedUpdates) {
       TFDApplyItem Item{TFDChangeKind::Insert, nullptr, &Row, {}};
       applyOne(Item);
@@ -701,11 +706,16 @@ void TFDDataSet::InternalPost() {
       Id = FStore.Append(std::move(Row));
     else
       Id = FStore.Insert(Buffer->Id, std::move(Row), /*FirstPlace=*/Buffer->Flag == bfBOF);
+    if (FDeferred) {
+      FDeferred->Extend(Id);
+      FDeferred->SetInline(Id);
+    }
     FChangeLog.RecordInsert(Id);
   }
   if (!FCachedUpdates) {
     FChangeLog.MarkApplied({FChangeLog.Pending(Id)}, ApplyLevel());
     FChangeLog.CommitUpdates();
+    if (FByRanges) FWritten.insert(Id);
   }
   FViewDirty = true;
   FCursorId = Id;
@@ -758,6 +768,8 @@ int TFDDataSet::ApplyUpdates(int) {
   }
   ApplyItems(Items);
   FChangeLog.MarkApplied(Pending, ApplyLevel());
+  if (FByRanges)
+    for (const TFDChange* Change : Pending) FWritten.insert(Change->Record);
   // Keys and defaults the database gave new rows show at once.
   bool ReadBack = false;
   for (std::size_t I = 0; I < Pending.size(); ++I) {
@@ -927,39 +939,84 @@ void TFDDataSet::loadShownRange() {
   // A row the file moved between ranges since an earlier load is loaded once.
   const std::vector<int> Key = KeyColumns();
   TFDRowBuilder Builder;
+  TFDRecordId Last = NoRecordId;
   for (TFDRow& Row : Rows)
-    if (FLoadedKeys.insert(identityOf(Row, Key, Builder)).second) FStore.Append(std::move(Row));
-  if (FDeferred) FDeferred->Extend(std::size_t(FStore.Count()));
+    if (FLoadedKeys.insert(identityOf(Row, Key, Builder)).second) Last = FStore.Append(std::move(Row));
+  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
 }
 
 void TFDDataSet::loadEverything() {
   std::vector<TFDRow> Rows;
   FetchAll(Rows);
   const std::vector<TFDRecordId> Loaded = FStore.Natural();
-  forgetRanges();
   const std::vector<int> Key = KeyColumns();
   TFDRowBuilder Builder;
+  // Each loaded record under the values the file holds for it; a pending
+  // insert is not in the file.
   std::unordered_map<QByteArray, TFDRecordId, TFDBytesHash> Known;
-  for (const TFDRecordId Id : Loaded) Known.emplace(identityOf(FStore.Row(Id), Key, Builder), Id);
+  for (const TFDRecordId Id : Loaded) {
+    const TFDChange* Pending = FChangeLog.Pending(Id);
+    if (Pending && Pending->Kind == TFDChangeKind::Insert) continue;
+    Known.emplace(identityOf(Pending ? Pending->Old : FStore.Row(Id), Key, Builder), Id);
+  }
   std::vector<TFDRecordId> Natural;
   Natural.reserve(Rows.size() + Loaded.size());
-  std::vector<bool> Placed(Loaded.empty() ? 1 : *std::max_element(Loaded.begin(), Loaded.end()) + 1, false);
+  std::vector<bool> Fetched(Loaded.empty() ? 1 : *std::max_element(Loaded.begin(), Loaded.end()) + 1, false);
+  TFDRecordId Last = NoRecordId;
   for (TFDRow& Row : Rows) {
     const auto Found = Known.empty() ? Known.end() : Known.find(identityOf(Row, Key, Builder));
     if (Found == Known.end()) {
-      Natural.push_back(FStore.AddUnplaced(std::move(Row)));
+      Natural.push_back(Last = FStore.AddUnplaced(std::move(Row)));
       continue;
     }
-    Natural.push_back(Found->second);
-    Placed[Found->second] = true;
+    // A record whose change reached the file may come in another place
+    // than its first load's; it keeps the one it has.
+    if (!FWritten.contains(Found->second)) {
+      Natural.push_back(Found->second);
+      Fetched[Found->second] = true;
+    }
     Known.erase(Found);
   }
-  // A loaded row the file no longer holds stays, after the others.
-  for (const TFDRecordId Id : Loaded)
-    if (!Placed[Id]) Natural.push_back(Id);
-  FStore.Rebuild(std::move(Natural));
-  if (FDeferred) FDeferred->Extend(std::size_t(FStore.Count()));
+  FStore.Rebuild(withUnfetched(std::move(Natural), Loaded, Fetched));
+  forgetRanges();
+  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
   FViewDirty = true;
+}
+
+// A loaded record the file did not give in its place (a pending insert, a
+// record whose change reached the file, a row the file no longer holds)
+// keeps its place among the records of its range: before the next one the
+// file gave, else after every record.  Each range keeps the order a full
+// load gives it.
+std::vector<TFDRecordId> TFDDataSet::withUnfetched(std::vector<TFDRecordId> Natural,
+                                                   const std::vector<TFDRecordId>& Loaded,
+                                                   const std::vector<bool>& Fetched) {
+  if (std::all_of(Loaded.begin(), Loaded.end(), [&](TFDRecordId Id) { return bool(Fetched[Id]); })) return Natural;
+  TFDRowBuilder Builder;
+  auto rangeOf = [&](TFDRecordId Id) {
+    return FRangeColumns.empty() ? QByteArray() : identityOf(FStore.Row(Id), FRangeColumns, Builder);
+  };
+  // Walked from the end, each list is last first.
+  std::unordered_map<QByteArray, TFDRecordId, TFDBytesHash> NextOfRange;
+  std::unordered_map<TFDRecordId, std::vector<TFDRecordId>> Before;
+  std::vector<TFDRecordId> After;
+  for (auto Id = Loaded.rbegin(); Id != Loaded.rend(); ++Id) {
+    if (Fetched[*Id]) {
+      NextOfRange[rangeOf(*Id)] = *Id;
+      continue;
+    }
+    const auto Next = NextOfRange.find(rangeOf(*Id));
+    (Next == NextOfRange.end() ? After : Before[Next->second]).push_back(*Id);
+  }
+  std::vector<TFDRecordId> Placed;
+  Placed.reserve(Natural.size() + Loaded.size());
+  for (const TFDRecordId Id : Natural) {
+    if (const auto Waiting = Before.find(Id); Waiting != Before.end())
+      Placed.insert(Placed.end(), Waiting->second.rbegin(), Waiting->second.rend());
+    Placed.push_back(Id);
+  }
+  Placed.insert(Placed.end(), After.rbegin(), After.rend());
+  return Placed;
 }
 
 void TFDDataSet::forgetRanges() {
@@ -967,21 +1024,30 @@ void TFDDataSet::forgetRanges() {
   FRangeColumns.clear();
   FLoadedRanges.clear();
   FLoadedKeys.clear();
+  FWritten.clear();
 }
 
-void TFDDataSet::DoBeforeEdit() {
-  if (FByRanges) loadEverything();
-  TDataSet::DoBeforeEdit();
+bool TFDDataSet::sameRange(const TFDRow& Row, TFDRecordId Id) {
+  if (FRangeColumns.empty()) return false;
+  for (const int Column : FRangeColumns)
+    if (FDCompareValues(Row.Value(Column), storedValue(Id, Column)) != 0) return false;
+  return true;
 }
 
-void TFDDataSet::DoBeforeInsert() {
-  if (FByRanges) loadEverything();
-  TDataSet::DoBeforeInsert();
-}
-
-void TFDDataSet::DoBeforeDelete() {
-  if (FByRanges) loadEverything();
-  TDataSet::DoBeforeDelete();
+bool TFDDataSet::insertKeepsRanges(const TFDBuffer& Buffer, const TFDRow& Row) {
+  std::vector<Int64> Values;
+  for (const int Column : FRangeColumns) {
+    const TFDValueRef Value = Row.Value(Column);
+    if (Value.Kind != TFDValueKind::Integer) return false;
+    Values.push_back(Value.Int);
+  }
+  if (!FLoadedRanges.contains(Values)) return false;
+  // Appended, it follows every row of its range, as it does every row.
+  if (!FStore.Order().Empty() || Buffer.Flag == bfEOF) return true;
+  // First of every row, or among another range's rows: its place among its
+  // own range's rows depends on rows not loaded.
+  if (Buffer.Flag == bfBOF) return false;
+  return !FStore.Exists(Buffer.Id) || sameRange(Row, Buffer.Id);
 }
 
 // ---------------------------------------------------------------------------

@@ -194,10 +194,6 @@ protected:
   int GetRecNo() override;
   // Fills the detail fields from the master before the handler runs.
   void DoOnNewRecord() override;
-  // A change needs every row loaded: it may move a record between ranges.
-  void DoBeforeEdit() override;
-  void DoBeforeInsert() override;
-  void DoBeforeDelete() override;
   void SetFilterText(const String& Value) override;
 
   // introduced virtuals: what a dataset class adds
@@ -233,9 +229,14 @@ protected:
   // The store starts empty: the rows of each master range are loaded when
   // the view first shows it (FetchRange), and every row (FetchAll) once
   // anything needs more than ranges: no master range, a range of other than
-  // integers, an edit, an order on a column left to demand.  Rows of one
-  // range load in fetch order and ranges never share a view, so the view
-  // is the one a full load shows.
+  // integers, an order on a column left to demand, a post that puts a row
+  // in another range than the one it came from or in one not loaded, an
+  // insert first of every row without an order.  Rows of one range load in
+  // fetch order and ranges never share a view, so the view is the one a
+  // full load shows.  Edits, inserts and deletes within the loaded ranges
+  // load nothing more: an appended row follows every row of its range, an
+  // inserted one goes before the record of its range it was inserted at,
+  // as in a full load.
   void LoadByRanges() { FByRanges = true; }
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);
@@ -292,9 +293,16 @@ private:
   void forgetRead(TFDRecordId Id);
   // The rows of the master range the view shows, when loading by ranges.
   void loadShownRange();
-  // Every row, the records loaded so far keeping their ids.
+  // Every row, the records loaded so far keeping their ids and changes.
   void loadEverything();
+  std::vector<TFDRecordId> withUnfetched(std::vector<TFDRecordId> Natural, const std::vector<TFDRecordId>& Loaded,
+                                         const std::vector<bool>& Fetched);
   void forgetRanges();
+  // Row holds the values of record Id's loaded range.
+  bool sameRange(const TFDRow& Row, TFDRecordId Id);
+  // A new Row posted from Buffer goes where a full load would put it among
+  // its range's rows, with no other row loaded.
+  bool insertKeepsRanges(const TFDBuffer& Buffer, const TFDRow& Row);
 
   // changes
   void applyOne(TFDApplyItem& Item);
@@ -313,6 +321,7 @@ private:
   std::vector<int> FRangeColumns;                // the columns of the ranges loaded
   std::set<std::vector<Int64>> FLoadedRanges;
   std::unordered_set<QByteArray, TFDBytesHash> FLoadedKeys;  // of the records loaded
+  std::unordered_set<TFDRecordId> FWritten;  // records loaded or added whose changes were applied since
   std::unique_ptr<TFDBuffer> FScratch;  // the record a filter is testing
   TFDBuffer* FFilterBuffer = nullptr;
 

@@ -9,6 +9,9 @@
 #include "platform/fd/fdconsts.h"
 #include "tests/platform/fd/fdfixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -370,8 +373,8 @@ TEST_P(TDeferredTest, RangesLoadedOnDemandShowTheFullFetchsViews) {
   EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("number"))->AsString(), Marked);
   same("back at the first range");
 
-  // An edit loads every row first: a record moved to a range not loaded
-  // yet takes its place among that range's rows.
+  // An edit that moves a record to another range loads every row first: the
+  // record takes its place among that range's rows.
   for (TFDQuery* Query : {Ahead, OnDemand}) {
     ASSERT_TRUE(locate(Query, 20));
     Query->Edit();
@@ -556,6 +559,194 @@ TEST_P(TDeferredTest, RefreshAfterEditsKeepsTheCachedChanges) {
   Expected[2][2] = signature(OnDemand->FieldByName(QStringLiteral("source")));
   EXPECT_TRUE(Expected[3][3].endsWith(QStringLiteral(":outside")));
   EXPECT_EQ(everyRow(OnDemand), Expected);
+}
+
+// A detail changed within the ranges it loaded: an edit that moves the record
+// in the order, one of a value left to demand, an insert before a record and
+// an append, cancels and a delete read no other range, and the delete asks
+// before reading anything.  Each view, its order and the cursor's place stay
+// the full load's, in the ranges and once every row is loaded.
+TEST_P(TDeferredTest, ChangesWithinLoadedRangesReadNoOtherRange) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  struct TCase {
+    const char* Index;
+    bool Cached;
+  } Cases[] = {{"sbgr4_nmb", false}, {"sbgr4_nmb;author:D", true}, {"", true}, {"", false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Index) + (Case.Cached ? " cached" : " applied at once"));
+    // The query that reads every row ahead works on a copy of the file, so
+    // that each writes its own changes.
+    QTemporaryDir Folder;
+    const String CopyPath = Folder.filePath(QStringLiteral("copy.sqlite"));
+    ASSERT_TRUE(QFile::copy(Catalog.File.Path, CopyPath));
+    auto* Copy = new TFDConnection(Catalog.Connection);
+    SetParams(*Copy, CopyPath);
+    TFDQuery* Master = Subgroups();
+    TDataSource* Source = SourceOn(Master);
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(11), {}));
+    TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+    Ahead->SetConnection(Copy);
+    TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetCachedUpdates(Case.Cached);
+      Query->SetIndexFieldNames(QLatin1String(Case.Index));
+      BySubgroup(Query, Source);
+      Query->Open();
+    }
+    Catalog.Trace.Clear();
+    auto same = [&](const char* Step) {
+      SCOPED_TRACE(Step);
+      EXPECT_EQ(OnDemand->RecNo(), Ahead->RecNo());
+      EXPECT_EQ(currentRow(OnDemand), currentRow(Ahead));
+      EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+      EXPECT_TRUE(OnDemand->CheckConsistency());
+    };
+    auto both = [&](const std::function<void(TFDQuery*)>& Change) {
+      for (TFDQuery* Query : {Ahead, OnDemand}) Change(Query);
+    };
+    auto set = [](TFDQuery* Query, const char* Name, const Variant& Value) {
+      Query->FieldByName(QLatin1String(Name))->SetValue(Value);
+    };
+    both([&](TFDQuery* Q) {
+      Q->SetRecNo(2);
+      Q->Edit();
+      set(Q, "author", Variant(QStringLiteral("Zed")));
+      Q->Post();
+    });
+    same("an edit that moves the record in the order");
+    both([&](TFDQuery* Q) {
+      Q->SetRecNo(5);
+      Q->Edit();
+      set(Q, "summary", Variant(QStringLiteral("mine")));
+      Q->Post();
+    });
+    same("an edit of a value left to demand");
+    both([&](TFDQuery* Q) {
+      Q->SetRecNo(3);
+      Q->Insert();
+      set(Q, "author", Variant(QStringLiteral("A new")));
+      set(Q, "data_make", Variant(2030));
+      Q->Post();
+    });
+    same("an insert before a record");
+    both([&](TFDQuery* Q) {
+      Q->Append();
+      set(Q, "author", Variant(QStringLiteral("A last")));
+      Q->Post();
+    });
+    same("an append");
+    both([&](TFDQuery* Q) {
+      Q->SetRecNo(4);
+      Q->Edit();
+      set(Q, "author", Variant(QStringLiteral("undone")));
+      Q->Cancel();
+      Q->Insert();
+      set(Q, "author", Variant(QStringLiteral("undone")));
+      Q->Cancel();
+    });
+    same("cancels");
+    const std::size_t BeforeDelete = Catalog.Trace.Statements.size();
+    std::size_t ReadsBeforeQuestion = 0;
+    OnDemand->BeforeDelete = TDataSetNotifyEvent(
+        [&](TDataSet*) { ReadsBeforeQuestion = Catalog.Trace.Statements.size() - BeforeDelete; });
+    both([](TFDQuery* Q) {
+      Q->SetRecNo(6);
+      Q->Delete();
+    });
+    EXPECT_EQ(ReadsBeforeQuestion, 0u);
+    same("a delete");
+    for (const int Subgroup : {12, 11}) {
+      ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+      same("a master move");
+    }
+    const std::vector<String>& Statements = Catalog.Trace.Statements;
+    EXPECT_EQ(std::count(Statements.begin(), Statements.end(), OnDemand->SQL()->Text()), 0);
+    EXPECT_EQ(std::count_if(Statements.begin(), Statements.end(),
+                            [](const String& S) { return S.contains(QStringLiteral("fd_range")); }),
+              RowsOnDemand() ? 1 : 0);
+
+    // Every row: pending changes and written ones keep their places among
+    // their range's rows.  Without an order, rows of other ranges come
+    // between them in the file's order, where a row whose change was written
+    // may sit elsewhere than in the first read.
+    both([](TFDQuery* Q) { Q->SetMasterSource(nullptr); });
+    if (*Case.Index || Case.Cached) {
+      same("every row");
+    } else {
+      std::vector<std::vector<String>> Shown = everyRow(OnDemand);
+      std::vector<std::vector<String>> Expected = everyRow(Ahead);
+      std::sort(Shown.begin(), Shown.end());
+      std::sort(Expected.begin(), Expected.end());
+      EXPECT_EQ(Shown, Expected);
+    }
+    if (Case.Cached) {
+      both([](TFDQuery* Q) {
+        Q->ApplyUpdates();
+        Q->CommitUpdates();
+      });
+      same("applied");
+    }
+  }
+}
+
+// A post that puts a row in another range than the one it came from, or in
+// one not loaded, reads every row first: the row takes the place a full
+// load gives it among its new range's rows.
+TEST_P(TDeferredTest, APostIntoAnotherRangeTakesTheFullLoadsPlace) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  struct TCase {
+    const char* Name;
+    const char* Index;
+    std::function<void(TFDQuery*)> Change;
+  } Cases[] = {
+      {"an edit into a loaded range", "sbgr4_nmb",
+       [](TFDQuery* Q) {
+         Q->SetRecNo(2);
+         Q->Edit();
+         Q->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(12);
+         Q->Post();
+       }},
+      {"an append into a range not loaded", "sbgr4_nmb",
+       [](TFDQuery* Q) {
+         Q->Append();
+         Q->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(13);
+         Q->Post();
+       }},
+      {"an insert before a record of another range", "",
+       [](TFDQuery* Q) {
+         Q->SetRecNo(2);
+         Q->Insert();
+         Q->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(12);
+         Q->Post();
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFDQuery* Master = Subgroups();
+    TDataSource* Source = SourceOn(Master);
+    TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetCachedUpdates(true);
+      Query->SetIndexFieldNames(QLatin1String(Case.Index));
+      BySubgroup(Query, Source);
+      Query->Open();
+    }
+    for (const int Subgroup : {12, 11}) ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    Catalog.Trace.Clear();
+    for (TFDQuery* Query : {Ahead, OnDemand}) Case.Change(Query);
+    const std::vector<String>& Statements = Catalog.Trace.Statements;
+    EXPECT_EQ(std::count(Statements.begin(), Statements.end(), OnDemand->SQL()->Text()), RowsOnDemand() ? 1 : 0);
+    EXPECT_EQ(OnDemand->RecNo(), Ahead->RecNo());
+    for (const int Subgroup : {11, 12, 13}) {
+      SCOPED_TRACE(Subgroup);
+      ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+      EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    }
+    for (TFDQuery* Query : {Ahead, OnDemand}) Query->SetMasterSource(nullptr);
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  }
 }
 
 // ---------------------------------------------------------------------------

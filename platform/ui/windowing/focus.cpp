@@ -283,7 +283,7 @@ void trackLoneAlt(const MSG& Msg) {
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (!AltKey) return;
-      if (ui_detail::TakeManagerAltPress() | !std::exchange(Alone, false)) return;
+      if (const bool Taken = ui_detail::TakeManagerAltPress(); !std::exchange(Alone, false) || Taken) return;
       SendMessage(TopLevelWindow(Msg.hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return;
     default:

@@ -35,10 +35,10 @@
 //   form offers no minimize (its box shows disabled beside a maximize box,
 //   and a window manager is told), as nothing else of the program would
 //   take a click to bring it back; a press on a window below it brings it
-//   forward, restored should the window system have minimized it anyway.  With a modal
-//   responder installed (SetModalResponder; test::ModalScript) the responder
-//   answers instead of a person and ShowModal never waits: a run the
-//   responder leaves without a result raises EUnansweredModal.
+//   forward, restored should the window system have minimized it anyway.
+//   With a modal responder installed (SetModalResponder; test::ModalScript)
+//   the responder answers instead of a person and ShowModal never waits: a
+//   run the responder leaves without a result raises EUnansweredModal.
 #pragma once
 
 #include "platform/ui/windowing/controls.h"

@@ -230,8 +230,8 @@ void redrawFrame(HWND Window) { RedrawWindow(Window, nullptr, nullptr, RDW_FRAME
 // close asks the window (WM_CLOSE, which a form's OnCloseQuery may refuse);
 // minimizing is the window system's (nothing without a window manager, as
 // nothing could bring the window back), for a window with the box only;
-// maximizing and restoring are the
-// form's states; moving and sizing follow the cursor until a click.
+// maximizing and restoring are the form's states; moving and sizing follow
+// the cursor until a click.
 void defaultSysCommand(TContainerWindow& Window, WPARAM Command, LPARAM LParam) {
   const HWND H = Window.Handle();
   TCustomForm* Form = formOf(Window);

@@ -1,6 +1,7 @@
 #include "platform/ui/windowing/focus.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/dragdrop.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
+#include "platform/ui/windowing/wmhints_p.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -75,6 +77,18 @@ void followInQt(HWND TopLevel) {
 bool qtBehind() {
   const HWND Asked = focusState().QtAsked;
   return Asked && IsWindow(Asked);
+}
+
+// The window a press refused below a modal one brings forward: the modal
+// form (the innermost), else the active window.  A window manager that
+// minimized the modal form activates the disabled one below it.
+HWND windowInFront() {
+  if (Screen)
+    for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
+      TCustomForm* F = Screen->Forms(I);
+      if (F->Modal() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) return F->Handle();
+    }
+  return GetActiveWindow();
 }
 
 // Step 3's mask: which DLGC_ answer claims the key; 0 for other keys.
@@ -230,9 +244,29 @@ TWinControl* FocusedControl() { return FindControl(GetFocus()); }
 
 namespace {
 
-// Alt pressed and released with no other key between opens the menu bar
-// (WM_SYSCOMMAND SC_KEYMENU to the top level), as F10 does; pressing it
-// shows the access keys.
+bool isButtonDown(UINT Msg) {
+  switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+// Alt pressed and released with no other key and no mouse button between
+// opens the menu bar (WM_SYSCOMMAND SC_KEYMENU to the top level), as F10
+// does; pressing it shows the access keys.  A button the window manager
+// kept for itself counts too: under openbox Alt and a drag moves the
+// window, and the menu bar left open took the next click for nothing.
 void trackLoneAlt(const MSG& Msg) {
   bool& Alone = focusState().AltAlone;
   const bool AltKey = Msg.wParam == VK_MENU;
@@ -241,14 +275,20 @@ void trackLoneAlt(const MSG& Msg) {
     case WM_SYSKEYDOWN:
       // Held long (repeating) it is still alone.
       Alone = AltKey;
+      // The manager's note may come before the Alt it follows is taken
+      // out (a busy program): only another key ends it.
+      if (!AltKey) ui_detail::TakeManagerAltPress();
       if (AltKey) ui_detail::ShowKeyboardCues(TopLevelWindow(Msg.hwnd));
       return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (!AltKey || !std::exchange(Alone, false)) return;
+      if (!AltKey) return;
+      if (const bool Taken = ui_detail::TakeManagerAltPress(); !std::exchange(Alone, false) || Taken) return;
       SendMessage(TopLevelWindow(Msg.hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return;
-    default: return;
+    default:
+      if (isButtonDown(Msg.message)) Alone = false;
+      return;
   }
 }
 
@@ -298,11 +338,16 @@ void InstallFocusHooks() {
   Input.IsActive = [](HWND TopLevel) { return GetActiveWindow() == TopLevel; };
   Input.ActivateByClick = [](HWND TopLevel) { ActivateWindow(TopLevel, WA_CLICKACTIVE); };
   Input.RefusedPress = [] {
-    const HWND Active = GetActiveWindow();
-    if (!Active) return;
-    gdi::SetWindowPos(Active, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const HWND Front = windowInFront();
+    if (!Front) return;
+    ShowWindow(Front, SW_RESTORE);
+    gdi::SetWindowPos(Front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (GetActiveWindow() != Front) {
+      ActivateWindow(Front);
+      return;
+    }
     focusState().QtAsked = nullptr;  // asked again: the window system may have moved its focus
-    followInQt(Active);
+    followInQt(Front);
   };
   // Qt's own activation reports lag behind ours and differ between window
   // systems; clicks activate through the router.  From Qt we take only the

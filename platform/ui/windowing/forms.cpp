@@ -383,6 +383,7 @@ TModalResult TCustomForm::ShowModal() {
   const std::vector<HWND> Disabled = enabledTopLevels(Handle());
   for (HWND Window : Disabled) EnableWindow(Window, 0);
   FModal = true;
+  offerMinimize();
   FModalResult = mrNone;
   TCloseAction Action = caHide;
   auto closeAsked = [&] {
@@ -397,6 +398,7 @@ TModalResult TCustomForm::ShowModal() {
   auto restore = [&] {
     FModal = false;
     Hide();
+    offerMinimize();
     for (HWND Window : Disabled)
       if (IsWindow(Window)) EnableWindow(Window, 1);
     if (Screen) Screen->SetCursor(SavedCursor);
@@ -610,6 +612,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
       if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
   }
+  // A modal window offers no minimize: the program waits on it, and once
+  // minimized nothing on a desktop without a task bar would show it again.
+  if (FModal) Params.Style &= ~DWORD(WS_MINIMIZEBOX);
   // Help stands on the caption only where no minimize or maximize box does.
   if ((Params.Style & WS_SYSMENU) && FBorderIcons.Contains(biHelp) &&
       (FBorderStyle == bsDialog || !(FBorderIcons.Contains(biMinimize) || FBorderIcons.Contains(biMaximize))))
@@ -621,6 +626,14 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     TCustomForm* Main = Application ? Application->MainForm() : nullptr;
     Params.WndParent = Main && Main != this && Main->HandleAllocated() ? Main->Handle() : ApplicationHandle();
   }
+}
+
+void TCustomForm::offerMinimize() {
+  if (!HandleAllocated() || FParent) return;
+  TCreateParams Params;
+  CreateParams(Params);
+  const DWORD Style = DWORD(GetWindowLong(Handle(), GWL_STYLE));
+  SetWindowLong(Handle(), GWL_STYLE, LONG((Style & ~DWORD(WS_MINIMIZEBOX)) | (Params.Style & WS_MINIMIZEBOX)));
 }
 
 void TCustomForm::CreateWnd() {

@@ -31,10 +31,14 @@
 // Modal runs
 //   ShowModal disables every visible enabled top level except itself, so
 //   windows shown later (drop-downs and popups of the modal form) take input;
-//   then it pumps (msgqueue.h) until ModalResult is not 0.  With a modal
-//   responder installed (SetModalResponder; test::ModalScript) the responder
-//   answers instead of a person and ShowModal never waits: a run the
-//   responder leaves without a result raises EUnansweredModal.
+//   then it pumps (msgqueue.h) until ModalResult is not 0.  While modal the
+//   form offers no minimize (its box shows disabled beside a maximize box,
+//   and a window manager is told), as nothing else of the program would
+//   take a click to bring it back; a press on a window below it brings it
+//   forward, restored should the window system have minimized it anyway.
+//   With a modal responder installed (SetModalResponder; test::ModalScript)
+//   the responder answers instead of a person and ShowModal never waits: a
+//   run the responder leaves without a result raises EUnansweredModal.
 #pragma once
 
 #include "platform/ui/windowing/controls.h"
@@ -231,6 +235,8 @@ private:
   void applyLayering();
   void placeAtFirstShow();
   void activeChanged(bool Active);
+  // The window's minimize box as CreateParams gives it now (none while modal).
+  void offerMinimize();
   // The frame laid out again (the menu bar's height may differ); WM_SIZE
   // when the client area changed.
   void frameChanged();

@@ -229,15 +229,17 @@ void redrawFrame(HWND Window) { RedrawWindow(Window, nullptr, nullptr, RDW_FRAME
 // What a top level does for WM_SYSCOMMAND when its handlers leave it: a
 // close asks the window (WM_CLOSE, which a form's OnCloseQuery may refuse);
 // minimizing is the window system's (nothing without a window manager, as
-// nothing could bring the window back); maximizing and restoring are the
-// form's states; moving and sizing follow the cursor until a click.
+// nothing could bring the window back), for a window with the box only;
+// maximizing and restoring are the form's states; moving and sizing follow
+// the cursor until a click.
 void defaultSysCommand(TContainerWindow& Window, WPARAM Command, LPARAM LParam) {
   const HWND H = Window.Handle();
   TCustomForm* Form = formOf(Window);
   switch (Command & 0xFFF0) {
     case SC_CLOSE: PostMessage(H, WM_CLOSE, 0, 0); return;
     case SC_MINIMIZE:
-      if (Window.Widget()) Window.Widget()->setWindowState(Window.Widget()->windowState() | Qt::WindowMinimized);
+      if (!Window.Widget() || !ui_detail::SystemCommandAllowed(SC_MINIMIZE, Window.Style(), maximized(Window))) return;
+      Window.Widget()->setWindowState(Window.Widget()->windowState() | Qt::WindowMinimized);
       return;
     case SC_MAXIMIZE:
       if (Form && (Window.Style() & WS_MAXIMIZEBOX)) Form->SetWindowState(wsMaximized);
@@ -673,7 +675,17 @@ void TContainerWindow::applyVisibility() {
     if (FShadowRest) KillTimer(FShadowRest, 1);
   }
   FWidget->setVisible(Show);
+  if (Show) Unminimize();
   if (!Show && !FTopLevel) uncoverParent(FBounds);
+}
+
+// Qt keeps a window's minimized state while it is hidden and maps it
+// minimized at its next show, where nothing may show it again: a modal
+// window hidden minimized came back out of reach.  The state is dropped
+// only once the window is shown: on a hidden one Qt maps the window at once.
+void TContainerWindow::Unminimize() {
+  if (!FTopLevel || !FWidget->isVisible() || !(FWidget->windowState() & Qt::WindowMinimized)) return;
+  FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMinimized);
 }
 
 // geometry
@@ -696,10 +708,10 @@ bool TContainerWindow::ApplyBounds(const TRect& NewBounds, bool Frame) {
     const TRect Client{L, T, std::clamp(R.Right - FBounds.Left, L, Size.cx), std::clamp(R.Bottom - FBounds.Top, T, Size.cy)};
     const bool RedrawAll = (Size.cx != OldSize.cx && (FClassStyle & CS_HREDRAW)) ||
                            (Size.cy != OldSize.cy && (FClassStyle & CS_VREDRAW));
-    const TPoint OldOrigin = FStore.ClientRect().TopLeft();
+    const TRect OldClient = FStore.ClientRect();
     FStore.SetGeometry(Size, Client, RedrawAll);
-    // Child widgets sit at the client origin.
-    if (Client.TopLeft() != OldOrigin)
+    // Child widgets sit at the client origin and show inside the client area.
+    if (Client != OldClient)
       for (TContainerWindow* Child : Children()) Child->placeWidget();
     if (Frame) {
       FStore.SetFrameInvalid(true);
@@ -737,6 +749,7 @@ void TContainerWindow::placeWidget() {
   const TContainerWindow* P = ParentContainer();
   const TRect C = P ? P->ClientRect() : TRect();
   FWidget->setGeometry(ToQRect(FBounds).translated(C.Left, C.Top));
+  applyMask();
 }
 
 void TContainerWindow::Restack(HWND InsertAfter) {
@@ -812,12 +825,30 @@ void TContainerWindow::readShadowIn(int Milliseconds) {
 }
 
 void TContainerWindow::applyMask() {
-  if (const auto& Shape = FStore.Shape())
-    FWidget->setMask(*Shape);
-  else if (FShadow && !FShadow->Translucent())
-    FWidget->setMask(QRegion(0, 0, FBounds.Width(), FBounds.Height()) + FShadow->Band());
-  else
-    FWidget->clearMask();
+  std::optional<QRegion> Mask = FStore.Shape();
+  if (!Mask && FShadow && !FShadow->Translucent())
+    Mask = QRegion(0, 0, FBounds.Width(), FBounds.Height()) + FShadow->Band();
+  if (const std::optional<QRect> Inside = insideParentClient()) Mask = Mask ? *Mask & *Inside : QRegion(*Inside);
+  if (!Mask) {
+    if (!FWidget->mask().isEmpty()) FWidget->clearMask();
+    return;
+  }
+  // Qt takes an empty mask for none: a pixel outside the widget hides it all.
+  if (Mask->isEmpty()) Mask = QRegion(-1, -1, 1, 1);
+  if (FWidget->mask() != *Mask) FWidget->setMask(*Mask);
+}
+
+// A child's widget lies over its parent's whole widget, frame included:
+// left unclipped, a control reaching past the client area (a window made
+// smaller than its controls' places) would cover the frame and take the
+// presses meant for the border.
+std::optional<QRect> TContainerWindow::insideParentClient() const {
+  const TContainerWindow* P = FTopLevel ? nullptr : ParentContainer();
+  if (!P) return std::nullopt;
+  const QRect Own = ToQRect(FBounds);
+  const QRect Inside = Own & QRect(0, 0, P->ClientRect().Width(), P->ClientRect().Height());
+  if (Inside == Own) return std::nullopt;
+  return Inside.translated(-FBounds.Left, -FBounds.Top);
 }
 
 bool ui_detail::OverDropShadow(HWND Window, TPoint ScreenPoint) {
@@ -928,6 +959,8 @@ void TContainerWindow::Uncovered(const QRegion& Area) {
 QRegion TContainerWindow::coverAt(const TRect& Bounds) const {
   QRegion Cover(ToQRect(Bounds));
   if (const auto& Shape = FStore.Shape()) Cover &= Shape->translated(Bounds.Left, Bounds.Top);
+  if (const TContainerWindow* P = FTopLevel ? nullptr : ParentContainer())
+    Cover &= QRect(0, 0, P->ClientRect().Width(), P->ClientRect().Height());
   return Cover;
 }
 
@@ -1273,6 +1306,7 @@ BOOL ShowWindow(HWND Window, int Command) {
     if ((W = container(Window)) == nullptr) return Was ? 1 : 0;
     W->SetStyle(Show ? W->Style() | WS_VISIBLE : W->Style() & ~WS_VISIBLE);
   }
+  if (Command == SW_RESTORE || Command == SW_SHOWNORMAL) W->Unminimize();
   return Was ? 1 : 0;
 }
 

@@ -13,7 +13,14 @@
 // Visibility
 //   WS_VISIBLE is the window's own flag (ShowWindow, SWP_SHOWWINDOW /
 //   SWP_HIDEWINDOW, SetWindowLong); IsWindowVisible asks the parents too.  A
-//   control's Visible is a property of the control, separate from it.
+//   control's Visible is a property of the control, separate from it.  A top
+//   level shows in its normal state whatever state the window system left it
+//   in (minimized, then hidden).
+//
+// Clipping
+//   A child window shows and takes the mouse only inside its parent's client
+//   area: where it reaches over the parent's frame (a border, a scroll bar),
+//   the frame shows and answers.
 //
 // Painting
 //   Each window keeps an invalid region (client coordinates) and a frame flag.
@@ -91,8 +98,9 @@ HWND GetDesktopWindow();
 // ---------------------------------------------------------------------------
 // visibility and enabling
 
-// SW_HIDE clears WS_VISIBLE, the SW_SHOW... commands set it; answers whether
-// the window was visible.
+// SW_HIDE clears WS_VISIBLE, the SW_SHOW... commands set it; SW_RESTORE and
+// SW_SHOWNORMAL also bring a top level the window system minimized back to
+// its normal state.  Answers whether the window was visible.
 BOOL ShowWindow(HWND Window, int Command);
 // WS_VISIBLE on the window and every parent.
 BOOL IsWindowVisible(HWND Window);

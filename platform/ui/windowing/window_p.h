@@ -80,6 +80,9 @@ public:
   void SetStyle(gdi::DWORD Value);
   void SetExStyle(gdi::DWORD Value);
   bool OwnVisible() const { return (FStyle & gdi::WS_VISIBLE) != 0; }
+  // A shown top level the window system holds minimized comes back to
+  // its normal state.
+  void Unminimize();
   bool IsVisible() const;
   bool IsEnabled() const;
 
@@ -153,8 +156,12 @@ private:
   // has shown, or has rested a while after a move.
   void readShadowIn(int Milliseconds);
   // The widget's mask: the shape, else the window with its shadow's band
-  // when the band is opaque, else none.
+  // when the band is opaque, else none; a child's inside its parent's
+  // client area.
   void applyMask();
+  // The part of a child's widget inside its parent's client area (widget
+  // coordinates); nullopt for a top level and for a child wholly inside.
+  std::optional<QRect> insideParentClient() const;
   // A child's share of its parent's client area (parent client
   // coordinates) when placed at Bounds.
   QRegion coverAt(const TRect& Bounds) const;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 #endif
 
@@ -114,11 +115,48 @@ std::uint32_t functionsOf(DWORD Style) {
   return Functions;
 }
 
+// A manager's passive grab of Alt and a button takes the pointer from the
+// window under it, which learns it only from the crossing the grab makes:
+// the press itself never comes.
+class TManagerAltPresses : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+    if (Type != "xcb_generic_event_t") return false;
+    const auto* Event = static_cast<const xcb_leave_notify_event_t*>(Message);
+    if ((Event->response_type & 0x7f) == XCB_LEAVE_NOTIFY && Event->mode == XCB_NOTIFY_MODE_GRAB &&
+        (Event->state & XCB_MOD_MASK_1))
+      Taken = true;
+    return false;
+  }
+  const QCoreApplication* App = nullptr;
+  bool Taken = false;
+};
+
+TManagerAltPresses& managerAltPresses() {
+  static TManagerAltPresses Presses;
+  return Presses;
+}
+
+// Once for each application object (a test may make more than one).
+void watchManagerAltPresses() {
+  TManagerAltPresses& Presses = managerAltPresses();
+  if (Presses.App == QCoreApplication::instance()) return;
+  Presses.App = QCoreApplication::instance();
+  Presses.Taken = false;
+  QCoreApplication::instance()->installNativeEventFilter(&Presses);
+}
+
 }  // namespace
+
+bool TakeManagerAltPress() {
+  TManagerAltPresses& Presses = managerAltPresses();
+  return Presses.App == QCoreApplication::instance() && std::exchange(Presses.Taken, false);
+}
 
 void SetWindowManagerHints(QWidget* Widget, DWORD Style) {
   xcb_connection_t* Connection = connection();
   if (!Connection || !Widget->isWindow()) return;
+  watchManagerAltPresses();
   const TAtoms& Atoms = atoms(Connection);
   if (Atoms.MotifHints == XCB_ATOM_NONE) return;
   const xcb_window_t Window = xcb_window_t(Widget->winId());
@@ -269,6 +307,7 @@ bool InputMarkReached(std::uint32_t Mark) {
 
 void SetWindowManagerHints(QWidget*, DWORD) {}
 TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
+bool TakeManagerAltPress() { return false; }
 bool CompositingManagerRunning() { return false; }
 std::uint32_t SendInputMark() { return 0; }
 bool InputMarkReached(std::uint32_t) { return true; }

@@ -34,6 +34,12 @@ void SetWindowManagerHints(QWidget* Widget, gdi::DWORD Style);
 enum class TManagerDrag { Started, Refused, Unknown };
 TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Screen);
 
+// Whether the window manager took the pointer from a window of the program
+// with Alt held (a press of Alt and a button it keeps for itself: openbox
+// moves a window by Alt and a drag) since the last call.  Watched from the
+// first top level shown on; False without an X server.
+bool TakeManagerAltPress();
+
 // Whether a compositing manager blends the windows of the display, so a
 // window's translucent pixels show what lies beneath.  False on a platform
 // other than X11.

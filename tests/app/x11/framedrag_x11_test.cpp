@@ -24,6 +24,19 @@ using namespace x11test;
 // A spot of the caption in a window of the program: right of its icon, left
 // of its buttons.
 constexpr QPoint CaptionGrip(120, 14);
+// The minimize button of a window with minimize and maximize buttons, from
+// its top-right corner.
+constexpr QPoint MinimizeButton(-61, 15);
+// A sizing border's drawn width.
+constexpr int Border = 4;
+// In the main window (window coordinates): a row of the reference list two
+// below the current one at the start, the band the row's highlight fills,
+// the citation box, and the status bar's middle height from the bottom.
+constexpr QPoint OtherRow(300, 675);
+constexpr QRect OtherRowBand(14, 668, 700, 14);
+constexpr QPoint CitationBox(300, 400);
+constexpr int StatusBarFromBottom = 8;
+constexpr TKeySym SymF2 = TKeySym(0xffbf);
 // How far a window may land from where the pointer puts it: the frame's
 // rounding.
 constexpr int Rounding = 2;
@@ -102,6 +115,87 @@ protected:
   void moveByCaption(const TShownWindow& W, QPoint Delta, const QString& Name) {
     drag(W, CaptionGrip, Delta, [&](QRect R) { return R.translated(Delta); }, Name);
   }
+
+  // Whether W is shown in its normal state: mapped, and under a manager not
+  // iconic (WM_STATE 1).
+  bool shownNormal(const TShownWindow& W) {
+    if (!shownNow().count(W.Id)) return false;
+    const std::vector<std::uint32_t> State = X.Property32(W.Id, "WM_STATE");
+    return !UnderWindowManager() || (!State.empty() && State[0] == 1);
+  }
+  // Whether W takes typing: digits typed change its picture by more than a
+  // blinking caret does.
+  bool takesTyping(const TShownWindow& W, const QString& Name) {
+    const QImage Before = GrabPainted(W.Id, 10);
+    for (const char Digit : {'1', '9', '8', '4'}) Input.Key(TKeySym(Digit));
+    constexpr int MoreThanACaret = 40;
+    const bool Took = WaitUntil(
+        [&] {
+          return DifferingPixels(Before, QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage())
+              .AtLeast(MoreThanACaret);
+        },
+        WindowSeconds);
+    if (!Took) picture(W, QStringLiteral("framedrag-%1-took-no-typing").arg(Name));
+    return Took;
+  }
+
+  // Each border and corner of W sizes it from its outermost pixel and from
+  // its innermost one: outwards from the first, back from the second, by
+  // Step each time.
+  void sizesByEveryBorder(const TShownWindow& W, const QString& Name) {
+    constexpr int Step = 24;
+    struct Grip {
+      const char* Name;
+      int X, Y;  // -1: the left or top border, 1: the right or bottom one, 0: the middle
+    } Grips[] = {{"left", -1, 0},     {"right", 1, 0},     {"top", 0, -1},       {"bottom", 0, 1},
+                 {"top-left", -1, -1}, {"top-right", 1, -1}, {"bottom-left", -1, 1}, {"bottom-right", 1, 1}};
+    for (const Grip& G : Grips)
+      for (const int Depth : {0, Border - 1}) {
+        const QRect Area = areaNow(W);
+        const auto along = [&](int Side, int Length) {
+          return Side < 0 ? Depth : Side > 0 ? Length - 1 - Depth : Length / 2;
+        };
+        const int Out = Depth == 0 ? Step : -Step;
+        const QPoint Delta(G.X * Out, G.Y * Out);
+        drag(
+            W, {along(G.X, Area.width()), along(G.Y, Area.height())}, Delta,
+            [&](QRect R) {
+              return R.adjusted(G.X < 0 ? Delta.x() : 0, G.Y < 0 ? Delta.y() : 0, G.X > 0 ? Delta.x() : 0,
+                                G.Y > 0 ? Delta.y() : 0);
+            },
+            QStringLiteral("%1-%2-%3").arg(Name, QLatin1String(G.Name)).arg(Depth));
+      }
+  }
+  // W made Shrink pixels smaller each way by its bottom-right corner.
+  void shrink(const TShownWindow& W, int Shrink, const QString& Name) {
+    const QRect Area = areaNow(W);
+    drag(W, {Area.width() - 2, Area.height() - 2}, {-Shrink, -Shrink},
+         [&](QRect R) { return R.adjusted(0, 0, -Shrink, -Shrink); }, Name + QStringLiteral("-shrunk"));
+  }
+
+  // A click on the reference list's row at OtherRow makes it current: the
+  // highlight fills its band, which Before (the main window's picture)
+  // shows plain.  A menu left open would take the click for nothing.
+  void clickPicksARow(const QImage& Before, const QString& Name) {
+    const QPoint At = areaNow(Main).topLeft() + OtherRow;
+    Input.Click(At.x(), At.y());
+    constexpr int MostOfTheBand = 4000;
+    const bool Picked = WaitUntil(
+        [&] {
+          const QImage Now = QGuiApplication::primaryScreen()->grabWindow(Main.Id).toImage();
+          return DifferingPixels(Before.copy(OtherRowBand), Now.copy(OtherRowBand)).AtLeast(MostOfTheBand);
+        },
+        WindowSeconds);
+    if (Picked) return;
+    picture(Main, QStringLiteral("framedrag-%1-no-row").arg(Name));
+    ADD_FAILURE() << "the click picked no row: " << Pictured.toStdString();
+  }
+  // Under a manager, W minimized by the manager (as its window menu or a
+  // pager does): iconic, no longer shown.
+  void minimizeByTheManager(const TShownWindow& W) {
+    X.Iconify(W.Id);
+    ASSERT_TRUE(WaitUntil([&] { return !shownNow().count(W.Id); }, WindowSeconds)) << "the manager left it shown";
+  }
 };
 
 TEST_F(FrameDragX11Test, TheMainWindowMovesByItsCaption) {
@@ -155,6 +249,100 @@ TEST_F(FrameDragX11Test, TheMainWindowMinimizesByItsCaptionButtonAndComesBack) {
   EXPECT_EQ(areaNow(Main), Before);
   EXPECT_FALSE(picture(Main, QStringLiteral("framedrag-main-restored")).isNull());
   EXPECT_TRUE(WaitUntil([&] { return X.Focus() == Main.Id; }, WindowSeconds)) << "it came back without the keyboard";
+}
+
+}  // namespace
+
+namespace {
+
+// A modal window offers no minimize (nothing else of the program would take
+// a click to show it again), and shows in its normal state each time, also
+// after a manager minimized it and it closed so.
+TEST_F(FrameDragX11Test, TheSearchWindowOffersNoMinimizeAndShowsNormalEachTime) {
+  std::optional<TShownWindow> Search = open(SymF6, "Search");
+  ASSERT_TRUE(Search) << "F6 opened no Search window";
+  const QRect Area = areaNow(*Search);
+  clickAt(Area, QPoint(Area.width(), 0) + MinimizeButton);
+  EXPECT_TRUE(shownNormal(*Search)) << "its minimize button minimized it";
+  EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-minimize-pressed")));
+  if (UnderWindowManager()) {
+    minimizeByTheManager(*Search);
+    X.RequestClose(Search->Id);
+    ASSERT_TRUE(waitGone(Search->Id)) << "the close request left Search open";
+  } else {
+    escape(*Search);
+  }
+  Search = open(SymF6, "Search");
+  ASSERT_TRUE(Search) << "F6 opened no Search window the second time";
+  EXPECT_TRUE(shownNormal(*Search));
+  EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-again")));
+  escape(*Search);
+}
+
+// A click on the main window while the modal Search window is open brings
+// Search forward (a manager raises the window clicked), with the keyboard;
+// under a manager also once the manager minimized Search.
+TEST_F(FrameDragX11Test, AClickBelowTheModalWindowBringsItForward) {
+  const std::optional<TShownWindow> Search = open(SymF6, "Search");
+  ASSERT_TRUE(Search) << "F6 opened no Search window";
+  if (UnderWindowManager()) minimizeByTheManager(*Search);
+  const QRect MainArea = areaNow(Main);
+  // The status bar's ends, the caption's left: what Search leaves of the main window.
+  std::optional<QPoint> Below;
+  for (const QPoint P : {QPoint(MainArea.left() + 20, MainArea.bottom() - StatusBarFromBottom),
+                         QPoint(MainArea.right() - 20, MainArea.bottom() - StatusBarFromBottom),
+                         QPoint(MainArea.left() + 100, MainArea.top() + 12)})
+    if (!Below && !areaNow(*Search).contains(P)) Below = P;
+  ASSERT_TRUE(Below) << "Search covers the main window";
+  Input.Click(Below->x(), Below->y());
+  EXPECT_TRUE(WaitUntil([&] { return X.OnTopAt(Search->Id, areaNow(*Search).center()); }, WindowSeconds))
+      << "Search stayed below the main window";
+  EXPECT_TRUE(shownNormal(*Search));
+  EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-forward")));
+  escape(*Search);
+}
+
+// Made smaller than their controls' places, Search and the classification
+// editor still size by every border and corner over the border's whole
+// drawn width: the controls cut off by the window stay off its frame.
+TEST_F(FrameDragX11Test, TheFrameStaysTheFrameOfASmallerWindow) {
+  constexpr int Shrink = 200;
+  const struct {
+    TKeySym Key;
+    const char* Caption;
+    const char* Name;
+  } Windows[] = {{SymF6, "Search", "search"}, {SymF2, "Edit directories", "directories"}};
+  for (const auto& Opened : Windows) {
+    SCOPED_TRACE(Opened.Caption);
+    const std::optional<TShownWindow> W = open(Opened.Key, Opened.Caption);
+    ASSERT_TRUE(W) << "no window " << Opened.Caption;
+    const QString Name = QLatin1String(Opened.Name);
+    shrink(*W, Shrink, Name);
+    sizesByEveryBorder(*W, Name);
+    escape(*W);
+  }
+}
+
+// Alt and a drag (the manager's move of the main window, or without one a
+// drag over the citation box) opens no menu bar: the next click on a list
+// row picks it.
+TEST_F(FrameDragX11Test, AfterAltAndADragAClickPicksARow) {
+  const QRect Area = areaNow(Main);
+  const QImage Before = GrabPainted(Main.Id, 10);
+  Input.KeyDown(SymAlt);
+  if (UnderWindowManager()) {
+    const QPoint Delta(40, 30);
+    drag(Main, {Area.width() / 2, Area.height() - StatusBarFromBottom}, Delta,
+         [&](QRect R) { return R.translated(Delta); }, QStringLiteral("main-alt-moved-then-click"));
+  } else {
+    const QPoint From = Area.topLeft() + CitationBox;
+    Input.MoveTo(From.x(), From.y());
+    Input.Press(XLeft);
+    Input.MoveTo(From.x() + 60, From.y() + 4);
+    Input.Release(XLeft);
+  }
+  Input.KeyUp(SymAlt);
+  clickPicksARow(Before, QStringLiteral("after-alt-drag"));
 }
 
 }  // namespace

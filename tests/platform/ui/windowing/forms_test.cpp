@@ -702,6 +702,48 @@ TEST_F(FormsTest, ModalBlocksOnlyWindowsVisibleAtItsStart) {
   EXPECT_EQ(After.Log, QStringList({"down"}));
 }
 
+// A modal form offers no minimize; should the window system minimize it
+// anyway, a press on the window below brings it back, and a form left
+// minimized shows normal at its next show.
+TEST_F(FormsTest, AModalFormIsNeverOutOfReach) {
+  TForm* Main = NewForm("main");
+  Main->SetBounds(100, 100, 320, 240);
+  Main->Show();
+  TForm* Dialog = NewForm("Dialog");  // sizeable, with the minimize and maximize boxes
+  Dialog->SetBounds(150, 150, 200, 150);
+  const auto style = [&] { return DWORD(GetWindowLong(Dialog->Handle(), GWL_STYLE)); };
+  const auto minimized = [&] {
+    return (FindWindowObject(Dialog->Handle())->Widget()->windowState() & Qt::WindowMinimized) != 0;
+  };
+  const auto minimizeByTheWindowSystem = [&] {
+    QWidget* W = FindWindowObject(Dialog->Handle())->Widget();
+    W->setWindowState(W->windowState() | Qt::WindowMinimized);
+  };
+  test::ModalScript Script;
+  Script
+      .Then([&](TModalRequest& R) {
+        EXPECT_EQ(style() & WS_MINIMIZEBOX, 0u);
+        EXPECT_NE(style() & WS_MAXIMIZEBOX, 0u);
+        SendMessage(Dialog->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_FALSE(minimized()) << "the command is refused";
+        // Minimized anyway, and the window below activated by the window system.
+        minimizeByTheWindowSystem();
+        ActivateWindow(Main->Handle());
+        clickClient(Main);
+        EXPECT_FALSE(minimized()) << "a press below brings it back";
+        EXPECT_EQ(GetActiveWindow(), Dialog->Handle());
+        minimizeByTheWindowSystem();
+        R.Form->SetModalResult(mrOk);
+      })
+      .Then([&](TModalRequest& R) {
+        EXPECT_FALSE(minimized()) << "left minimized, shown normal";
+        R.Form->SetModalResult(mrOk);
+      });
+  Dialog->ShowModal();
+  EXPECT_NE(style() & WS_MINIMIZEBOX, 0u) << "outside a modal run the box is back";
+  Dialog->ShowModal();
+}
+
 TEST_F(FormsTest, DialogRequestsGoThroughTheResponder) {
   TModalRequest Request;
   Request.Kind = "dialog";
@@ -1266,6 +1308,43 @@ TEST_F(MenuBarTest, F10OrALoneAltOpensTheFirstItemAndLeftRightWalkTheBar) {
   });
   test::Key(VK_F10);
   EXPECT_EQ(Opened, (std::vector<TMenuItem*>{File, Edit, File}));
+}
+
+// Alt with a mouse button between (a drag with Alt over a control, a press
+// on the frame) is no lone Alt either: no menu stays open to take the next
+// click for nothing.
+TEST_F(MenuBarTest, AltWithAMouseButtonBetweenOpensNoMenu) {
+  item(item(Menu->Items(), "&File"), "&Open");
+  Form->SetMenu(Menu);
+  auto* Focus = new TKeyLog(Form);
+  Form->Show();
+  Focus->SetFocus();
+  int Opened = 0;
+  SetMenuResponder([&](const TMenuRequest&) -> TMenuItem* {
+    ++Opened;
+    return nullptr;
+  });
+  struct Case {
+    const char* Name;
+    TControl* Target;
+    TPoint Point;  // Target's client coordinates
+    TMouseButton Button;
+  } Cases[] = {
+      {"left on a control", Focus, {5, 5}, mbLeft},
+      {"right on a control", Focus, {20, 5}, mbRight},
+      {"left on the caption", Form, {150, -Row - 10}, mbLeft},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::KeyDown(VK_MENU, {ssAlt});
+    test::MouseDown(C.Target, C.Point, C.Button, {ssAlt});
+    test::MouseUp(C.Target, C.Point, C.Button, {ssAlt});
+    test::KeyUp(VK_MENU);
+    EXPECT_EQ(Opened, 0);
+  }
+  test::KeyDown(VK_MENU, {ssAlt});
+  test::KeyUp(VK_MENU);
+  EXPECT_EQ(Opened, 1) << "a lone Alt after them opens the bar";
 }
 
 // The bar shows its item highlighted while the item's menu is open, and

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -685,6 +686,68 @@ TEST_F(WindowTest, MapWindowPointsAndWindowFromPointFollowTheTree) {
   EXPECT_FALSE(IsChild(C, P));
   Child->SetEnabled(false);
   EXPECT_EQ(WindowFromPoint({330, 240}), P) << "disabled windows are passed over";
+}
+
+// A child reaching past its parent's client area (a window made smaller
+// than its controls' places) shows and takes presses only inside it: the
+// frame stays the parent's, whatever the child does, and a child the
+// parent's growth uncovers shows whole again.
+TEST_F(WindowTest, AChildShowsAndTakesPressesOnlyInItsParentsClientArea) {
+  makeRoot(100, 60, WS_BORDER | WS_VSCROLL);  // client (1, 1) - (82, 59) in window coordinates
+  auto* Child = new TProbe(Root);
+  Child->Fill = clRed;
+  Child->SetBounds(40, 20, 80, 80);
+  Child->SetParent(Root);
+  TMessageSpy Spy(*Root);
+  QStringList ChildPresses;
+  Child->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) {
+    ChildPresses.append(QStringLiteral("%1,%2").arg(X).arg(Y));
+  };
+  const auto red = [&](int X, int Y) { return GrabWindow(Root)->Canvas()->Pixels(X, Y) == clRed; };
+  QWindow* Native = FindWindowObject(Root->Handle())->Widget()->windowHandle();
+  ASSERT_NE(Native, nullptr);
+  struct Case {
+    const char* Name;
+    QPoint Window;  // window coordinates
+    bool Red;
+    LRESULT Hit;    // of the press there; HTCLIENT: the child's
+  } Cases[] = {
+      {"client", {60, 40}, true, HTCLIENT},
+      {"vertical bar", {90, 40}, false, HTVSCROLL},
+      {"bottom border", {60, 59}, false, HTBORDER},
+      {"right border", {99, 40}, false, HTBORDER},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(red(C.Window.x(), C.Window.y()), C.Red);
+    Spy.Clear();
+    ChildPresses.clear();
+    // To the native window, which finds the widget under the point.
+    const QPointF At(C.Window);
+    QMouseEvent Press(QEvent::MouseButtonPress, At, Native->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent Release(QEvent::MouseButtonRelease, At, Native->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Native, &Press);
+    QApplication::sendEvent(Native, &Release);
+    ProcessMessages();
+    std::vector<LRESULT> FramePresses;
+    for (const TSpiedMessage& M : Spy.Messages())
+      if (M.Msg == WM_NCLBUTTONDOWN) FramePresses.push_back(LRESULT(M.WParam));
+    if (C.Hit == HTCLIENT) {
+      EXPECT_EQ(ChildPresses, QStringList({QStringLiteral("%1,%2").arg(C.Window.x() - 41).arg(C.Window.y() - 21)}));
+      EXPECT_TRUE(FramePresses.empty());
+    } else {
+      EXPECT_TRUE(ChildPresses.isEmpty()) << ChildPresses.join(' ').toStdString();
+      EXPECT_EQ(FramePresses, std::vector<LRESULT>({C.Hit}));
+    }
+  }
+  // Wholly over the frame it shows nowhere; the parent grown, whole again.
+  Child->SetBounds(80, 20, 10, 10);
+  EXPECT_FALSE(red(90, 30));
+  Root->SetBounds(300, 200, 140, 60);
+  EXPECT_TRUE(red(90, 30));
+  EXPECT_TRUE(FindWindowObject(Child->Handle())->Widget()->mask().isEmpty()) << "no mask once inside";
 }
 
 TEST_F(WindowTest, ThemeChangeInvalidatesTheWholeWindowOnce) {

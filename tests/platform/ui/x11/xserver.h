@@ -100,6 +100,14 @@ public:
     free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
   }
 
+  // Asks a manager to minimize Window, as a pager or the manager's own
+  // window menu does (WM_CHANGE_STATE, iconic); nothing without one.
+  void Iconify(xcb_window_t Window) {
+    constexpr std::uint32_t IconicState = 3;
+    sendMessage(Window, FRoot, "WM_CHANGE_STATE", IconicState,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+  }
+
   QByteArray Name(xcb_window_t Window) { return Property(Window, XCB_ATOM_WM_NAME); }
   // The title in UTF-8 where the program gave one (WM_NAME holds only what
   // Latin-1 can), else WM_NAME.

@@ -54,8 +54,9 @@ constexpr int PossessiveLength = 3;
 constexpr int YearDigits = 4;
 // A year is taken from this year up to next year.
 constexpr int EarliestYear = 1800;
-// A number this many years old or younger (up to next year) is read as the
-// year where no place of the citation holds one: the plain reading.
+// A number of the last this many years, this year among them, or of next
+// year is read as the year where no place of the citation holds one: the
+// plain reading.
 constexpr int PlausibleYears = 40;
 // How far before a year the name of its month may stand, a day or a span of
 // days between: "November 6 -10,2006".

@@ -220,6 +220,11 @@ function(bibliona_test_program_options target)
   endif()
 endfunction()
 
+# The exit code of a test program whose tests passed but some skipped
+# themselves (SkippedTestsExitCode, tests/support/testrunner.h): ctest then
+# counts the suite as skipped, which tools/test --no-skips refuses.
+set(BIBLIONA_SKIPPED_TESTS_EXIT_CODE 77)
+
 # bibliona_add_tests(DEPS <targets>... [SUPPORT <lib>]): the folder's
 # *_test.cpp files make one test program, <folder>_tests, compiled in
 # batches as a library is; each file is registered with ctest on its own as
@@ -260,13 +265,13 @@ function(bibliona_add_tests)
     add_test(NAME ${prefix}_${stem} COMMAND ${program} --tests-in=${name})
     set_tests_properties(${prefix}_${stem} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
-      TIMEOUT 300)
+      SKIP_RETURN_CODE ${BIBLIONA_SKIPPED_TESTS_EXIT_CODE} TIMEOUT 300)
   endforeach()
   if(BIBLIONA_TEST_WHOLE_PROGRAMS)
     add_test(NAME ${program}_whole COMMAND ${program})
     set_tests_properties(${program}_whole PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
-      TIMEOUT 900)
+      SKIP_RETURN_CODE ${BIBLIONA_SKIPPED_TESTS_EXIT_CODE} TIMEOUT 900)
   endif()
 endfunction()
 
@@ -322,7 +327,7 @@ function(bibliona_add_x11_tests)
     add_test(NAME ${target} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
-      TIMEOUT ${ARG_TIMEOUT})
+      SKIP_RETURN_CODE ${BIBLIONA_SKIPPED_TESTS_EXIT_CODE} TIMEOUT ${ARG_TIMEOUT})
   endforeach()
 endfunction()
 
@@ -350,5 +355,5 @@ function(bibliona_add_x11_wm_test target)
             ${OPENBOX} $<TARGET_FILE:${target}> ${ARG_ARGS})
   set_tests_properties(${target}_wm PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;BIBLIONA_REVIEW_PREFIX=wm-;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
-    TIMEOUT ${ARG_TIMEOUT})
+    SKIP_RETURN_CODE ${BIBLIONA_SKIPPED_TESTS_EXIT_CODE} TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -27,7 +27,7 @@ void TAreaSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("MultiArea", &TAreaSeries::MultiArea, &TAreaSeries::SetMultiArea).Default(maNone);
   Props.Add("StackGroup", &TAreaSeries::StackGroup, &TAreaSeries::SetStackGroup).Default(0);
   Props.Add("UseYOrigin", &TAreaSeries::UseYOrigin, &TAreaSeries::SetUseYOrigin).Default(false);
-  Props.Add("YOrigin", &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin).Default(0.0);
+  Props.Add("YOrigin", &TAreaSeries::YOrigin, &TAreaSeries::SetYOrigin);
 }
 
 void TAreaSeries::Assign(TPersistent* Source) {

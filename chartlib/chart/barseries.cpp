@@ -41,7 +41,7 @@ Integer madeEven(Integer Size) { return Size > 0 && Size % 2 != 0 ? Size + 1 : S
 
 void TSelfStack::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Percent", &TSelfStack::Percent, &TSelfStack::SetPercent).Default(false);
-  Props.Add("Position", &TSelfStack::Position, &TSelfStack::SetPosition).Default(0.0);
+  Props.Add("Position", &TSelfStack::Position, &TSelfStack::SetPosition);
   Props.Add("UsePosition", &TSelfStack::UsePosition, &TSelfStack::SetUsePosition).Default(false);
 }
 
@@ -110,7 +110,7 @@ void TCustomBarSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("StackGroup", &T::StackGroup, &T::SetStackGroup).Default(0);
   Props.Add("TickLines", &T::TickLines, &T::SetTickLines).Stored(&T::HasTickLines);
   Props.Add("UseYOrigin", &T::UseYOrigin, &T::SetUseYOrigin).Default(true);
-  Props.Add("YOrigin", &T::YOrigin, &T::SetYOrigin).Default(0.0);
+  Props.Add("YOrigin", &T::YOrigin, &T::SetYOrigin);
 }
 
 void TCustomBarSeries::Assign(TPersistent* Source) {

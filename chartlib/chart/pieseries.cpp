@@ -85,7 +85,7 @@ void TPieOtherSlice::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Legend", &TPieOtherSlice::Legend, &TPieOtherSlice::SetLegend).Stored(&TPieOtherSlice::HasLegend);
   Props.Add("Style", &TPieOtherSlice::Style, &TPieOtherSlice::SetStyle).Default(poNone);
   Props.Add("Text", &TPieOtherSlice::FText);
-  Props.Add("Value", &TPieOtherSlice::Value, &TPieOtherSlice::SetValue).Default(0.0);
+  Props.Add("Value", &TPieOtherSlice::Value, &TPieOtherSlice::SetValue);
 }
 
 void TPieOtherSlice::Assign(TPersistent* Source) {

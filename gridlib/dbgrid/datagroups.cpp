@@ -666,8 +666,7 @@ TColor TDBGridEhGroupingPanelEh::GetColor() {
   TCustomDBGridEh* Grid = FDataGroups->Grid();
   if (TDBGridEhStyle* Style = Grid->Style()) return Style->GetGroupPanelColor(Grid);
   // the default style is gone: answer as a new style would
-  TDBGridEhStyle NewStyle(nullptr);
-  return NewStyle.GetGroupPanelColor(Grid);
+  return TDBGridEhStyle::DefaultGroupPanelColor(Grid);
 }
 
 // ---------------------------------------------------------------------------

@@ -590,14 +590,14 @@ bool TDBGridColumnEh::IsWidthStored() { return AssignedValues().Contains(cvWidth
 
 void TDBGridColumnEh::DescribeProperties(TPropertyTable& Props) {
   using T = TDBGridColumnEh;
-  Props.Add("AutoFitColWidth", &T::AutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
+  // AutoFitColWidth, MaxWidth, MinWidth and Width are the base column's,
+  // whose virtual accessors reach this class's; Width is stored by its own
+  // test here.
   Props.Add<TColumnEh>("Footer", &T::Footer, &T::SetFooter);
   Props.Add<TColumnEh>("Footers", &T::Footers, &T::SetFooters);
   Props.Add("HideDuplicates", &T::HideDuplicates, &T::SetHideDuplicates).Default(false);
-  Props.Add("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0);
-  Props.Add("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(0);
   Props.Add("STFilter", &T::STFilter, &T::SetSTFilter);
-  Props.Add("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthStored);
+  Props.Override("Width").Stored(&T::IsWidthStored);
 }
 
 // ---------------------------------------------------------------------------

@@ -80,6 +80,11 @@ void TCustomDBGridEh::UpdateMouseOverLaHost(TGridCoord Cell, TPoint Pos) {
     return;
   }
   if (!DataLink()->Active()) return;
+  // a footer row, or a row below the last record, holds no record to read
+  if (DataRow >= InstantReadRecordCount()) {
+    dropMouseOverLaHost();
+    return;
+  }
   // a row panel's cell holds every column: the one under the mouse counts
   TColumnEh* Column = FGridRowPanel->Active() ? rowPanelColumnAt(Cell, Pos.X, Pos.Y) : Columns()->Items(DataCol);
   if (!Column) {

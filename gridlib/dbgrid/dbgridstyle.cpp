@@ -290,7 +290,9 @@ TColor TDBGridEhStyle::GetSubtitleRowColor(TCustomDBGridEh* Grid) {
   return Result;
 }
 
-TColor TDBGridEhStyle::GetGroupPanelColor(TCustomDBGridEh* Grid) {
+TColor TDBGridEhStyle::GetGroupPanelColor(TCustomDBGridEh* Grid) { return DefaultGroupPanelColor(Grid); }
+
+TColor TDBGridEhStyle::DefaultGroupPanelColor(TCustomDBGridEh* Grid) {
   constexpr double HalfWeight = 128;
   return MixColorsEh(Grid->FixedColor(), Grid->GridLineParams()->GetBrightColor(), HalfWeight);
 }

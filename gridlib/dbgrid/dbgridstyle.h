@@ -129,6 +129,9 @@ public:
   virtual TColor GetSubtitleRowColor(TCustomDBGridEh* Grid);
   virtual TColor DefaultGetSubtitleRowColor(TCustomDBGridEh* Grid);
   virtual TColor GetGroupPanelColor(TCustomDBGridEh* Grid);
+  // What GetGroupPanelColor answers when not overridden; it needs no style,
+  // so a grid whose style is gone still gets it.
+  static TColor DefaultGroupPanelColor(TCustomDBGridEh* Grid);
   virtual TColor GetSelectionColor();
   virtual TColor GetSelectionFontColor();
   virtual TColor GetSelectionInactiveColor();

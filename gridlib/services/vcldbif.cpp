@@ -16,15 +16,16 @@
 
 namespace {
 
-enum TVCLDBIFTag : Byte {
-  TagEnd = 0,
-  TagNoValue = 1,
-  TagNull = 2,
-  TagInteger = 3,
-  TagFloat = 4,
-  TagText = 5,
-  TagBytes = 6,
-  TagWideText = 7,
+// The byte in front of every value of the stream.
+enum class TVCLDBIFTag : Byte {
+  End = 0,
+  NoValue = 1,
+  Null = 2,
+  Integer = 3,
+  Float = 4,
+  Text = 5,
+  Bytes = 6,
+  WideText = 7,
 };
 
 constexpr char Signature[] = {'V', 'C', 'L', 'D', 'B', 'I', 'F'};
@@ -50,8 +51,10 @@ QByteArray readBlock(TStream* Stream) {
   return Bytes;
 }
 
-void writeBlock(TStream* Stream, Byte Tag, const QByteArray& Bytes) {
-  Stream->WriteUInt8(Tag);
+void writeTag(TStream* Stream, TVCLDBIFTag Tag) { Stream->WriteUInt8(Byte(Tag)); }
+
+void writeBlock(TStream* Stream, TVCLDBIFTag Tag, const QByteArray& Bytes) {
+  writeTag(Stream, Tag);
   Stream->WriteInt32(Integer(Bytes.size()));
   if (!Bytes.isEmpty()) Stream->WriteBuffer(Bytes.constData(), Bytes.size());
 }
@@ -68,17 +71,18 @@ String lookupKeyText(TDataSet* DataSet, const String& KeyFieldNames) {
   return Values.CommaText();
 }
 
-Byte tagOfType(TFieldType T) {
+TVCLDBIFTag tagOfType(TFieldType T) {
   switch (T) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte: return TagInteger;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte:
+      return TVCLDBIFTag::Integer;
     case ftFloat: case ftCurrency: case ftBCD: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-    case ftFMTBcd: case ftSingle: return TagFloat;
+    case ftFMTBcd: case ftSingle: return TVCLDBIFTag::Float;
     case ftString: case ftBoolean: case ftMemo: case ftFixedChar: case ftLargeint: case ftOraClob: case ftGuid:
-    case ftOraTimeStamp: case ftOraInterval: case ftLongWord: case ftExtended: return TagText;
+    case ftOraTimeStamp: case ftOraInterval: case ftLongWord: case ftExtended: return TVCLDBIFTag::Text;
     case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
-    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: return TagBytes;
-    case ftWideString: case ftFixedWideChar: case ftWideMemo: return TagWideText;
-    default: return TagNoValue;
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: return TVCLDBIFTag::Bytes;
+    case ftWideString: case ftFixedWideChar: case ftWideMemo: return TVCLDBIFTag::WideText;
+    default: return TVCLDBIFTag::NoValue;
   }
 }
 
@@ -98,52 +102,52 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
   TDBLookupDataEh* Lookup = Column->LookupParams();
   if (Lookup && Lookup->LookupActive()) {
     TDataSet* DataSet = Column->Grid()->DataSource()->DataSet();
-    writeBlock(Stream, TagWideText, utf16Bytes(lookupKeyText(DataSet, Lookup->KeyFieldNames())));
+    writeBlock(Stream, TVCLDBIFTag::WideText, utf16Bytes(lookupKeyText(DataSet, Lookup->KeyFieldNames())));
     return;
   }
   TField* Field = Column->Field();
   if (!Field) {
-    Stream->WriteUInt8(TagNoValue);
+    writeTag(Stream, TVCLDBIFTag::NoValue);
     return;
   }
   // A null field reads as an empty text, a zero integer or a zero float:
   // only such a value needs the null test, which would read the field a
   // second time.
-  const Byte Tag = tagOfType(Field->DataType());
+  const TVCLDBIFTag Tag = tagOfType(Field->DataType());
   switch (Tag) {
-    case TagText:
-    case TagBytes: {
+    case TVCLDBIFTag::Text:
+    case TVCLDBIFTag::Bytes: {
       const QByteArray Bytes = Field->AsAnsiString().Bytes();
       if (Bytes.isEmpty() && Field->IsNull()) break;
       writeBlock(Stream, Tag, Bytes);
       return;
     }
-    case TagInteger: {
+    case TVCLDBIFTag::Integer: {
       const Integer Value = Field->AsInteger();
       if (Value == 0 && Field->IsNull()) break;
-      Stream->WriteUInt8(Tag);
+      writeTag(Stream, Tag);
       Stream->WriteInt32(Value);
       return;
     }
-    case TagFloat: {
+    case TVCLDBIFTag::Float: {
       const double Value = Field->AsFloat();
       if (Value == 0 && Field->IsNull()) break;
-      Stream->WriteUInt8(Tag);
+      writeTag(Stream, Tag);
       Stream->WriteDouble(Value);
       return;
     }
     default:
       if (Field->IsNull()) break;
-      if (Tag == TagWideText)
+      if (Tag == TVCLDBIFTag::WideText)
         writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString()));
       else
-        Stream->WriteUInt8(TagNoValue);
+        writeTag(Stream, TVCLDBIFTag::NoValue);
       return;
   }
-  Stream->WriteUInt8(TagNull);
+  writeTag(Stream, TVCLDBIFTag::Null);
 }
 
-void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(TagEnd); }
+void WriteVCLDBIFEnd(TStream* Stream) { writeTag(Stream, TVCLDBIFTag::End); }
 
 void ReadPrefix(TStream* Stream, TVCLDBIFHeaderEh& Header, const TVCLDBIFColumnReceiverEh& Receiver) {
   need(Stream, HeaderSize);
@@ -169,21 +173,21 @@ bool ReadValueFromVCLDBIFStream(TStream* Stream, Variant& Value) {
   Value = Variant();
   need(Stream, 1);
   const Byte Tag = Stream->ReadUInt8();
-  switch (Tag) {
-    case TagEnd: return false;
-    case TagNoValue: break;
-    case TagNull: Value = Null(); break;
-    case TagInteger:
+  switch (TVCLDBIFTag(Tag)) {
+    case TVCLDBIFTag::End: return false;
+    case TVCLDBIFTag::NoValue: break;
+    case TVCLDBIFTag::Null: Value = Null(); break;
+    case TVCLDBIFTag::Integer:
       need(Stream, 4);
       Value = Stream->ReadInt32();
       break;
-    case TagFloat:
+    case TVCLDBIFTag::Float:
       need(Stream, 8);
       Value = Stream->ReadDouble();
       break;
-    case TagText:
-    case TagBytes: Value = AnsiString(readBlock(Stream), TEncoding::ANSI()->CodePage()); break;
-    case TagWideText: {
+    case TVCLDBIFTag::Text:
+    case TVCLDBIFTag::Bytes: Value = AnsiString(readBlock(Stream), TEncoding::ANSI()->CodePage()); break;
+    case TVCLDBIFTag::WideText: {
       const QByteArray Bytes = readBlock(Stream);
       Value = String(reinterpret_cast<const QChar*>(Bytes.constData()), Bytes.size() / 2);
       break;

@@ -86,5 +86,7 @@ int RunAllTests(int argc, char** argv) {
   FormatSettings() = TFormatSettings::Invariant();
   const int Result = RUN_ALL_TESTS();
   FinalizeUnits();
+  if (Result == 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+    return SkippedTestsExitCode;
   return Result;
 }

@@ -1,30 +1,24 @@
 // RTF reading and writing of a 1 MB document (5,000 paragraphs, a run change
-// every 20 characters, a third of the text Cyrillic written as \uN): reading
-// at most 100 ms and at most 3 times the plain tokenizer pass beside it
-// (groups, control words and text split, nothing built); writing at most
-// 50 ms, and at most 100 times the plain encoding pass beside it (each
-// paragraph's and run's control words appended as fixed bytes and each run's
-// text through QString::toUtf8 into one reserved QByteArray).
-// Run with --benchmark_repetitions=3 and compare medians of rounds taken
-// beside each other.  Five interleaved rounds, each the median of three
-// repetitions, the former reader and writer in the same minutes (load 1-2.7,
-// so a few rounds ran beside other work; the ratios are the rounds' medians):
-//   build                          read / tokenizer           write / plain encoding
-//   RelWithDebInfo (tools/build)   1.54 / 0.54 ms (2.86x)      1.25 / 0.47 ms (2.6x)
-//     former                       2.14 / 0.53 ms (4.04x)      1.48 / 0.48 ms (3.1x)
-//   Release                        1.37 / 0.59 ms (2.36x)      1.03 / 0.47 ms (2.25x)
-//     former                       2.06 / 0.59 ms (3.50x)      1.31 / 0.47 ms (2.7x)
-// Since, the writer puts its bytes through a cursor into an array of the
-// estimated size (no copy routine called per word, no final copy): beside
-// the former writer in the same minutes 10-15 % less; three rounds on a
-// noisy machine gave write / plain encoding 2.1-2.5x (RelWithDebInfo) and
-// 1.4-2.0x (Release), reading 2.0-2.4x and 1.7-2.5x.
+// every 20 characters, a third of the text Cyrillic written as \uN), each
+// beside a plain pass over the same document: the tokenizer splits groups,
+// control words and text and builds nothing; the plain encoding appends each
+// paragraph's and run's control words as fixed bytes and each run's text
+// through QString::toUtf8 into one reserved QByteArray.
+// Goals: reading at most 100 ms and at most 3 times the tokenizer pass;
+// writing at most 50 ms and at most 100 times the plain encoding pass.
+// Run with --benchmark_repetitions=3 and compare the medians of rounds run
+// beside each other, in the tree tools/build makes (RelWithDebInfo) and in
+// Release.  On a noisy 8-core machine reading takes 2.0-2.4 times its
+// yardstick (RelWithDebInfo) and 1.7-2.5 times (Release), writing 2.1-2.5
+// and 1.4-2.0 times; each is 1-2 ms.
 // The reader keeps the words it read by the bytes they came from, and whole
 // rows of format words, so the words a document repeats for every run are
-// not read letter by letter again.  What remains (a Release profile): the
-// document's own making, about 28 % (a string per run and a run list per
-// paragraph allocated, filled and freed again on every pass, the text copied
-// into the runs), the \uN chars a quarter, and the format words' meaning.
+// not read letter by letter again; the writer puts its bytes through a
+// cursor into an array of the estimated size.  What remains of reading (a
+// Release profile): the document's own making, about 28 % (a string per run
+// and a run list per paragraph allocated, filled and freed again on every
+// pass, the text copied into the runs), the \uN chars a quarter, and the
+// format words' meaning.
 #include "platform/ui/controls/richtext.h"
 
 #include <benchmark/benchmark.h>

@@ -634,13 +634,14 @@ TEST_F(MainCommandsTest, StatisticsShowsItsWindowOwnedByTheWindowAndFreesIt) {
 // a kill after the store points
 
 constexpr const char* KillFolderVariable = "BIBLIONA_KILL_TEST_FOLDER";
-const char* const ChildTest = "MainCommandsTest.KillChildStoresItsWorkAndWaits";
+const char* const ChildTest = "MainCommandsTest.DISABLED_KillChildStoresItsWorkAndWaits";
 
-// The child's half: started by the test below with the catalog's folder in
-// KillFolderVariable, it drives every store point of the window with real
-// input, leaves one move pending, prints the references it touched ("FACT
-// <name> <number>") and "READY", and waits for its kill.
-TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
+// The child's half, disabled so that only the test below runs it: started
+// with the catalog's folder in KillFolderVariable, it drives every store
+// point of the window with real input, leaves one move pending, prints the
+// references it touched ("FACT <name> <number>") and "READY", and waits for
+// its kill.
+TEST_F(MainCommandsTest, DISABLED_KillChildStoresItsWorkAndWaits) {
   const String KillFolder = qEnvironmentVariable(KillFolderVariable);
   if (KillFolder.isEmpty()) GTEST_SKIP() << "the kill test's child";
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that stopped early
@@ -701,7 +702,9 @@ TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOn
   Env.insert(QStringLiteral("TMPDIR"), Folder.path());
   Child.setProcessEnvironment(Env);
   Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(ChildTest)});
+  Child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + QLatin1String(ChildTest),
+               QStringLiteral("--gtest_also_run_disabled_tests")});
   ASSERT_TRUE(Child.waitForStarted());
   QByteArray Output;
   while (!Output.contains("READY\n") && Child.waitForReadyRead(-1)) Output += Child.readAllStandardOutput();

@@ -233,7 +233,7 @@ TEST_F(FrameDragX11Test, TheMainWindowMovesByAltAndADragUnderAManager) {
 
 // Without a manager nothing could bring a minimized window back, and the
 // button does nothing.
-TEST_F(FrameDragX11Test, TheMainWindowMinimizesByItsCaptionButtonAndComesBack) {
+TEST_F(FrameDragX11Test, TheMainWindowMinimizesByItsCaptionButtonAndComesBackUnderAManager) {
   if (!UnderWindowManager()) GTEST_SKIP() << "minimizing is the window manager's";
   const QRect Before = areaNow(Main);
   // The minimize button, left of the maximize and close buttons.

@@ -95,14 +95,21 @@ protected:
     // Under a manager the press that activates the box starts no selection:
     // a click on the icon, far from the text, activates it, and a drag that
     // came before the box had the pointer (or while the manager still placed
-    // it) is made again where the box is now.
+    // it) is made again where the box is now.  The drag waits for the focus
+    // the click brings: a busy manager may still hold the click when the
+    // drag comes, and the box then takes the drag for the click's, which
+    // selects nothing.  A box that has the focus already is not clicked.
+    // A selection that comes after a try gave up still counts.
+    const QString Before = selection();
     QString Text;
     for (int Try = 0; Try < 5 && Text.isEmpty(); ++Try) {
       const QRect Area = areaNow(Box);
       const QPoint From = Area.topLeft() + First, To = Area.topLeft() + Last + QPoint(4, 4);
       const QPoint Icon = Area.topLeft() + QPoint(TextLeft / 2, warningIconTop(Shot) + 12);
-      Input.Click(Icon.x(), Icon.y());
-      const QString Before = selection();
+      if (!UnderWindowManager() || X.Focus() != Box.Id) {
+        Input.Click(Icon.x(), Icon.y());
+        WaitUntil([&] { return !UnderWindowManager() || X.Focus() == Box.Id; }, HandOverSeconds);
+      }
       Input.MoveTo(From.x(), From.y());
       Input.Press(XLeft);
       for (int Step = 1; Step <= 4; ++Step)

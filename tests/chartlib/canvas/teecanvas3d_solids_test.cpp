@@ -6,6 +6,7 @@
 
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
 
@@ -377,11 +378,8 @@ TEST_F(SolidPixelsTest, Triangle3DTakesTheFirstColourUnlessTheBrushIsClear) {
   EXPECT_EQ(Pixel(130, 100), clBlack);  // the outline
 }
 
-// A picture of the solids, for a look by eye: set BIBLIONA_SOLIDS_PNG to a
-// file name.
+// A picture of the solids, kept for a look by eye.
 TEST_F(SolidPixelsTest, PictureOfTheSolids) {
-  const QByteArray File = qgetenv("BIBLIONA_SOLIDS_PNG");
-  if (File.isEmpty()) GTEST_SKIP() << "no picture asked for";
   Options.SetOrthogonal(false);
   Options.SetRotation(345);
   Options.SetElevation(345);
@@ -401,7 +399,7 @@ TEST_F(SolidPixelsTest, PictureOfTheSolids) {
   G.Pyramid(/*Vertical=*/true, 130, 60, 160, 140, 0, 30, /*DarkSides=*/true);
   G.Brush()->SetColor(clFuchsia);
   G.Sphere(180, 100, 15, 15);
-  G.Bitmap()->Image().save(QString::fromLocal8Bit(File));
+  SaveForReview(G.Bitmap()->Image(), QStringLiteral("teecanvas3d-solids.png"));
 }
 
 // Every shape after every other, on both canvases: the second is filled

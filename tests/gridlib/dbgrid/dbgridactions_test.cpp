@@ -25,8 +25,6 @@ protected:
     Hooks.PasteFromClipboard = [](TCustomDBGridEh*, bool All) { HookLog.push_back(All ? "paste all" : "paste"); };
     Hooks.DeleteSelection = [](TCustomDBGridEh*, bool All) { HookLog.push_back(All ? "delete all" : "delete"); };
     Saved = SetGridServiceHooksEh(Hooks);
-    InitializeClipboard();
-    Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
     Clipboard()->SetAsText(QStringLiteral("pasted"));
     Names = keyedNames("Name", {"Ann", "Bob", "Cy"});
     auto* Source = new TDataSource(Form);
@@ -39,7 +37,6 @@ protected:
   }
   void TearDown() override {
     SetGridServiceHooksEh(Saved);
-    FinalizeClipboard();
     DBGridFixture::TearDown();
   }
   // Each action's enabled state as the grid sets it ('1', '0', or '-' when

@@ -61,7 +61,10 @@ inline THintInfo hintOf(TCustomDBGridEh* Grid, TPoint P) {
 
 class DBGridFixture : public FormFixture {
 protected:
-  DBGridFixture() : FormFixture(NoClipboard, Bounds(100, 100, 500, 300)) {}
+  // A grid asks the clipboard, as the program always has one, whether it
+  // may paste; a fixture that makes its own passes NoClipboard.
+  explicit DBGridFixture(TClipboardUse ClipboardUse = MemoryClipboard)
+      : FormFixture(ClipboardUse, Bounds(100, 100, 500, 300)) {}
 
   void SetUp() override {
     InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});

@@ -50,7 +50,7 @@ protected:
   static constexpr int RecordTotal = 40;
   static constexpr int ColumnWidth = 70;
 
-  DBGridMouseFixture() : FormFixture(NoClipboard, Bounds(100, 100, 500, 320)) {}
+  DBGridMouseFixture() : FormFixture(MemoryClipboard, Bounds(100, 100, 500, 320)) {}
 
   void SetUp() override {
     InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});

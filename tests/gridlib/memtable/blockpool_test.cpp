@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr bool PoolPassesThrough = BIBLIONA_ADDRESS_SANITIZER;
-
 constexpr std::size_t BlockSize = 40;  // a block takes 48 bytes
 // Two and a half 2 MB chunks' worth of blocks: three chunks.
 constexpr std::size_t ManyBlocks = 5 * (std::size_t(2) << 20) / (2 * 48);
@@ -37,8 +35,8 @@ TEST(BlockPool, BlocksAreDistinctAlignedAndKeepTheirBytes) {
   for (unsigned char* Block : Blocks) Pool.Release(Block, BlockSize);
 }
 
+#if !BIBLIONA_ADDRESS_SANITIZER  // the pool keeps no chunks there
 TEST(BlockPool, FreedChunksGoBackButTheLast) {
-  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's allocator serves every block";
   TBlockPoolEh Pool(BlockSize);
   const std::size_t BytesBefore = TBlockPoolEh::BytesInUse();
   std::vector<void*> Blocks;
@@ -56,6 +54,7 @@ TEST(BlockPool, FreedChunksGoBackButTheLast) {
   EXPECT_EQ(Pool.ChunkCount(), 1u);
   Pool.Release(Again, BlockSize);
 }
+#endif
 
 // A class derived from a pooled one may be larger than its blocks.
 TEST(BlockPool, LargerRequestsGoToTheGlobalAllocator) {
@@ -68,8 +67,8 @@ TEST(BlockPool, LargerRequestsGoToTheGlobalAllocator) {
   Pool.Release(Large, BlockSize + 64);
 }
 
+#if !BIBLIONA_ADDRESS_SANITIZER  // the pool keeps no chunks there
 TEST(BlockPool, KeptChunksServeAgainWithoutNewOnes) {
-  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's allocator serves every block";
   TBlockPoolEh::SetKeepFreedChunks(true);
   const TScopeExit StopKeeping([] { TBlockPoolEh::SetKeepFreedChunks(false); });
   TBlockPoolEh Pool(BlockSize);
@@ -81,9 +80,19 @@ TEST(BlockPool, KeptChunksServeAgainWithoutNewOnes) {
   EXPECT_EQ(Pool.ChunkCount(), 3u);
   for (void* Block : Blocks) Pool.Release(Block, BlockSize);
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // The row arena
+
+#if BIBLIONA_ADDRESS_SANITIZER
+// There the arena serves nothing: every row is the heap's, and the
+// sanitizer sees it.
+TEST(RowArena, ServesNoRowUnderTheAddressSanitizer) {
+  TRowArenaEh Arena;
+  EXPECT_EQ(Arena.Allocate(1000), nullptr);
+}
+#else
 
 namespace {
 constexpr std::size_t Chunk = std::size_t(2) << 20;
@@ -103,11 +112,6 @@ std::vector<unsigned char*> cutRows(TRowArenaEh& Arena, std::size_t Count, std::
 }  // namespace
 
 TEST(RowArena, RowsAreCutEndToEndAndKeepTheirBytes) {
-  if (PoolPassesThrough) {
-    TRowArenaEh Arena;
-    EXPECT_EQ(Arena.Allocate(RowSize), nullptr) << "the sanitizer's heap serves every row";
-    GTEST_SKIP();
-  }
   TRowArenaEh Arena;
   const std::size_t BytesBefore = TBlockPoolEh::BytesInUse();
   std::vector<unsigned char*> Rows = cutRows(Arena, ManyRows);
@@ -128,7 +132,6 @@ TEST(RowArena, RowsAreCutEndToEndAndKeepTheirBytes) {
 }
 
 TEST(RowArena, OnlyTheLastRowOfAChunkResizesInPlace) {
-  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's heap serves every row";
   TRowArenaEh Arena;
   std::vector<unsigned char*> Rows = cutRows(Arena, 2);
   struct {
@@ -162,7 +165,6 @@ TEST(RowArena, OnlyTheLastRowOfAChunkResizesInPlace) {
 // An emptied arena keeps only its current chunk; filled again, it takes the
 // same number of chunks.  Rows outlive their arena and free its chunks.
 TEST(RowArena, AnEmptiedArenaKeepsOneChunkAndItsRowsOutliveIt) {
-  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's heap serves every row";
   const std::size_t BytesBefore = TBlockPoolEh::BytesInUse();
   std::vector<unsigned char*> Survivors;
   {
@@ -183,7 +185,6 @@ TEST(RowArena, AnEmptiedArenaKeepsOneChunkAndItsRowsOutliveIt) {
 }
 
 TEST(RowArena, HolesCallForAReclaimOnceTheyOutweighTheRows) {
-  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's heap serves every row";
   TRowArenaEh Arena;
   std::vector<unsigned char*> Rows = cutRows(Arena, 3 * ManyRows);  // seven and a half chunks
   EXPECT_FALSE(Arena.HasManyHoles());
@@ -199,3 +200,4 @@ TEST(RowArena, HolesCallForAReclaimOnceTheyOutweighTheRows) {
   for (unsigned char* Row : Rows)
     if (Row) TRowArenaEh::Release(Row, RowSize);
 }
+#endif

@@ -1,6 +1,7 @@
 #include "gridlib/memtable/recordslist.h"
 
 #include "gridlib/memtable/blockpool.h"
+#include "platform/rtl/sanitizers.h"
 
 #include "tests/gridlib/memtable/memtabletesting.h"
 
@@ -318,11 +319,11 @@ TEST_F(RecordsListMemory, AnEmptiedListFilledAgainTakesTheSameMemory) {
   EXPECT_EQ(Value(Records - 1, 1).AsString(), name(Records - 1));
 }
 
+#if !BIBLIONA_ADDRESS_SANITIZER  // there the heap serves every row: no chunks
 TEST_F(RecordsListMemory, DeletesGiveBackTheChunksTheyEmpty) {
   const std::size_t Baseline = TBlockPoolEh::BytesInUse();
   fill();
   const std::size_t Filled = TBlockPoolEh::BytesInUse() - Baseline;
-  if (Filled == 0) GTEST_SKIP() << "the sanitizer's heap serves every row";
   // nine records of each ten go
   TRecordsRangesEh Ranges;
   for (int Id = 0; Id < Records; Id += 10) Ranges.push_back({Id + 1, Id + 9});
@@ -331,3 +332,4 @@ TEST_F(RecordsListMemory, DeletesGiveBackTheChunksTheyEmpty) {
   EXPECT_LT(TBlockPoolEh::BytesInUse() - Baseline, Filled / 4);
   for (Integer I = 0; I < List()->Count(); I++) ASSERT_EQ(Value(I, 1).AsString(), name(10 * I)) << I;
 }
+#endif

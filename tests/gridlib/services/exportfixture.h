@@ -21,6 +21,7 @@
 
 class ExportFixture : public DBGridFixture {
 protected:
+  ExportFixture() : DBGridFixture(NoClipboard) {}  // makes its own
   void SetUp() override {
     DBGridFixture::SetUp();
     InitializeClipboard();

@@ -38,6 +38,7 @@ const char* const QuerySQL = "SELECT * FROM refs\nWHERE\n/*FILTER*/ 1=1";
 // services started.
 class FDFeaturesTest : public DBGridFixture {
 protected:
+  FDFeaturesTest() : DBGridFixture(NoClipboard) {}  // makes its own
   void SetUp() override {
     DBGridFixture::SetUp();
     InitializeClipboard();

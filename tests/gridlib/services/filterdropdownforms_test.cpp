@@ -50,6 +50,7 @@ const char* const Names[] = {"Adams", "", "Brown", "Carter", "Davis", "Evans", "
 
 class FilterDropDownTest : public DBGridFixture {
 protected:
+  FilterDropDownTest() : DBGridFixture(NoClipboard) {}  // makes its own
   void SetUp() override {
     DBGridFixture::SetUp();
     InitializeClipboard();

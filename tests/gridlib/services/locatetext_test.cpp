@@ -60,6 +60,7 @@ namespace {
 // "record:column".
 class LocateTextTest : public DBGridFixture {
 protected:
+  LocateTextTest() : DBGridFixture(NoClipboard) {}  // makes its own
   void SetUp() override {
     DBGridFixture::SetUp();
     InitializeClipboard();

@@ -167,7 +167,6 @@ TEST_F(PopupDataGridBoxTest, ListFreedWhileOpenLeavesAnEmptyBox) {
 }
 
 TEST_F(PopupDataGridBoxTest, ServicesInstallTheBoxAsTheBarsDataListBox) {
-  InitializeClipboard();
   InitializeGridLibServicesEh();
   std::unique_ptr<IDataListBoxEh> ListBox(CreateDataListBoxEh());
   ASSERT_NE(ListBox, nullptr);
@@ -179,7 +178,6 @@ TEST_F(PopupDataGridBoxTest, ServicesInstallTheBoxAsTheBarsDataListBox) {
   EXPECT_EQ(ListBox->KeyField(), "ID");
   ListBox.reset();
   FinalizeGridLibServicesEh();
-  FinalizeClipboard();
   EXPECT_EQ(CreateDataListBoxEh(), nullptr);
 }
 
@@ -194,7 +192,6 @@ class PopupDataGridBoxColumnTest : public JournalsFixture {
 protected:
   void SetUp() override {
     JournalsFixture::SetUp();
-    InitializeClipboard();
     InitializeGridLibServicesEh();
     openRefs(/*WithLookupField=*/true);
     Grid->SetDataSource(RefsSource);
@@ -211,7 +208,6 @@ protected:
     Form->Free();
     Form = nullptr;
     FinalizeGridLibServicesEh();
-    FinalizeClipboard();
     JournalsFixture::TearDown();
   }
   void pressButton() {

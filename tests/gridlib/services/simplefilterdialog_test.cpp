@@ -26,6 +26,7 @@ namespace {
 
 class SimpleFilterDialogTest : public DBGridFixture {
 protected:
+  SimpleFilterDialogTest() : DBGridFixture(NoClipboard) {}  // makes its own
   void SetUp() override {
     DBGridFixture::SetUp();
     InitializeClipboard();

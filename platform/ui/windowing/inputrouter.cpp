@@ -7,6 +7,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
+#include "platform/ui/windowing/qtinputbridge_p.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
@@ -25,17 +26,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-
-// Qt's window-system entry points that its own test library drives:
-// exported by QtGui though in no public header, they are the one way to hand
-// a Qt window input as the window system would (a popup menu's keys and
-// its closing on a click outside, shortcuts and access keys, modal
-// blocking), which a plain sendEvent to a widget skips.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* Window, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers,
-                                    const QString& Text, bool AutoRepeat, ushort Count);
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* Window, const QPointF& Local, const QPointF& Global,
-                                      Qt::MouseButtons State, Qt::MouseButton Button, QEvent::Type Type,
-                                      Qt::KeyboardModifiers Modifiers, int Timestamp);
 
 using namespace gdi;
 
@@ -402,13 +392,13 @@ void keyToQt(const MSG& M, const String& Text, const TKeyTable& Keys) {
     // A letter or digit is its key too: a message box matches access keys by key.
     const QChar C = QChar(char16_t(M.wParam)).toUpper();
     const int Key = C.unicode() < 0x80 && C.isLetterOrNumber() ? int(C.unicode()) : 0;
-    qt_handleKeyEvent(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false, 1);
+    ui_detail::HandKeyToQt(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false);
     return;
   }
   const bool Down = M.message == WM_KEYDOWN || M.message == WM_SYSKEYDOWN;
   constexpr LPARAM RepeatBit = LPARAM(1) << 30;
-  qt_handleKeyEvent(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)), qtModifiers(Keys),
-                    Down ? Text : QString(), Down && (M.lParam & RepeatBit), 1);
+  ui_detail::HandKeyToQt(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)),
+                         qtModifiers(Keys), Down ? Text : QString(), Down && (M.lParam & RepeatBit));
 }
 
 Qt::MouseButton qtButton(TMouseButton Button) {
@@ -436,8 +426,8 @@ void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKe
                             : Action == TMouseAction::Down ? QEvent::MouseButtonPress
                                                            : QEvent::MouseButtonRelease;
   const ui_detail::TQtDelivery Delivery;
-  qt_handleMouseEvent(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
-                      Type, qtModifiers(Keys), int(M.time));
+  ui_detail::HandMouseToQt(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
+                           Type, qtModifiers(Keys), int(M.time));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,9 @@
 // versions below, and tests/platform/ui/windowing/qtinputbridge_test.cpp
 // checks what they do: a changed signature fails the link (the libraries
 // link with every symbol resolved), a changed behaviour that test.  Should
-// the key entry do nothing, the queued-input table
-// (queuedinput_test.cpp) fails in 10 of its 24 rows: every key or click
-// made on a popup menu or a message box that a busy handler opened.
+// the key entry do nothing, the queued-input table (queuedinput_test.cpp)
+// fails in 11 of its 25 rows: those whose keys must reach a popup menu or a
+// message box that the busy handler opened.
 #if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 #error "Qt's window-system input entry was checked against Qt 6.4 only: compare QtTest's declarations of \
 qt_handleKeyEvent and qt_handleMouseEvent and run qtinputbridge_test before widening this range"

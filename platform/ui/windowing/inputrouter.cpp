@@ -192,6 +192,14 @@ struct TLastPress {
   std::shared_ptr<bool> Refused;
 };
 
+// The press before: the window it came to, for the press that continues it.
+struct TPreviousPress {
+  HWND Window = nullptr;
+  TMouseButton Button = mbLeft;
+  TPoint Point;
+  UInt64 Time = 0;
+};
+
 constexpr UINT DefaultDoubleClickTime = 500;
 
 }  // namespace
@@ -215,6 +223,7 @@ struct windowing_detail::TRouter {
   std::array<Byte, 256> MessageKeys{};
   HWND Capture = nullptr;
   TLastPress LastPress;
+  TPreviousPress PreviousPress;
   // The refused flag of the press whose button is held (refusedFlag).
   std::shared_ptr<bool> Held;
   QHash<QObject*, TAttachment> Attached;
@@ -303,6 +312,17 @@ bool isDoubleClick(HWND Window, bool Client, TMouseButton Button, TPoint Point, 
   else
     L = {Window, Client, Button, Point, Now, true, std::make_shared<bool>(false), std::make_shared<bool>(false)};
   return Double;
+}
+
+// The window a press at Point continues a click on: the one the press
+// before went to when this one comes within the double-click time and
+// distance of it (the third click of a triple click); none otherwise.
+HWND continuedClick(TMouseButton Button, TPoint Point, UInt64 Now) {
+  const TPreviousPress& P = router().PreviousPress;
+  const bool Continues = P.Window && P.Button == Button && Now - P.Time <= GetDoubleClickTime() &&
+                         std::abs(Point.X - P.Point.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                         std::abs(Point.Y - P.Point.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  return Continues && IsWindow(P.Window) ? P.Window : nullptr;
 }
 
 // Click activation, run when a press is taken out of the queue (M: the
@@ -619,6 +639,7 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
   HWND Target = R.Capture && IsWindow(R.Capture) ? R.Capture : nullptr;
   if (Target) {
     // The capture window takes everything in its client coordinates.
+    if (Action == TMouseAction::Down) R.PreviousPress = {Target, Button, Screen, Now};
     IWindow* Object = FindWindowObject(Target);
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
@@ -628,6 +649,14 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
+    if (Action == TMouseAction::Down) {
+      // A click is made on what the user saw: a top level that showed under
+      // a quick run of clicks since the one before (a double click that
+      // opened it) was not there for the user yet.
+      const HWND Before = continuedClick(Button, Screen, Now);
+      if (Before && TopLevelWindow(Before) != TopLevelWindow(Window)) Window = Before;
+      R.PreviousPress = {Window, Button, Screen, Now};
+    }
     IWindow* Object = FindWindowObject(Window);
     if (!Object || !Object->AcceptsInput()) {
       if (Object) refuseAtArrival(Window, Action);
@@ -1225,6 +1254,7 @@ void windowing_detail::TRouter::Reset() {
   MessageKeys.fill(0);
   Capture = nullptr;
   LastPress = TLastPress();
+  PreviousPress = TPreviousPress();
   Held = nullptr;
   setCursor({0, 0});
   DoubleClickTime.store(DefaultDoubleClickTime);

@@ -36,10 +36,13 @@ constexpr const char* StartReferenceSql =
 // A point on the main list's rows below the first one, in window
 // coordinates.
 constexpr QPoint OtherRow(700, 260);
-// The second row of the references' list, in window coordinates.
-constexpr QPoint ReferenceRow(400, 504);
-// A point on the level lists, where the reference editor's tool bar shows.
-constexpr QPoint LevelLists(368, 231);
+// Screen points on the main window where the reference editor, which shows
+// centred on the 1280x1024 screen, has a button: a row of the references'
+// list under its file button (which opens "Document selection"), a point
+// of the level lists under its tool bar's Clear button (which blanks the
+// citation).
+constexpr QPoint RowUnderFileButton(700, 752);
+constexpr QPoint LevelListsUnderClear(368, 231);
 // Three clicks made at an ordinary pace: this many ms apart.
 constexpr std::uint32_t ClickPace = 60;
 // Every citation of the catalog.
@@ -285,8 +288,7 @@ TEST_F(TypeAheadX11Test, ATripleClickOnAListRowOpensTheEditorAndNothingElse) {
     SCOPED_TRACE(Round);
     const std::set<xcb_window_t> Before = shownNow();
     pointAtMain();
-    const QPoint Row = areaNow(Main).topLeft() + ReferenceRow;
-    Input.MoveTo(Row.x(), Row.y());
+    Input.MoveTo(RowUnderFileButton.x(), RowUnderFileButton.y());
     for (int Click = 0; Click < 3; ++Click) {
       if (Click > 0) Input.After(ClickPace);
       Input.Press(XLeft);
@@ -321,10 +323,9 @@ TEST_F(TypeAheadX11Test, AClickOnTheLevelListsBehindF4LeavesEveryCitation) {
     SCOPED_TRACE(Round);
     const std::set<xcb_window_t> Before = shownNow();
     pointAtMain();
-    const QPoint Levels = areaNow(Main).topLeft() + LevelLists;
     whileStopped([&] {
       Input.Key(SymF4);
-      clickHandedOn(Levels);
+      clickHandedOn(LevelListsUnderClear);
     });
     const std::optional<TShownWindow> W = opened(Before, "Edit");
     if (!W) {

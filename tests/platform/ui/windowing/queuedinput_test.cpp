@@ -317,36 +317,47 @@ TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
 // double click opens a modal window whose box M comes under the pointer.
 // The third click was made on the main window, which the modal window has
 // disabled when it is taken: it presses nothing, M included, and brings the
-// modal window forward.
+// modal window forward.  So also when the window system hands the third
+// click to M, which showed there before the click was made: it came too
+// soon after the double click for the user to have seen M.
 TEST_F(QueuedInputTest, AClickBehindADoubleClickThatOpensAModalWindowPressesNothing) {
-  TQueuedBox* Main = root("Main", {0, 0, 300, 200});
-  TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
-  TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
-  test::Activate(Main);
-  A->SetFocus();
-  const TPoint OverB = B->ClientToScreen({20, 20});
-  TQueuedBox* D = nullptr;
-  B->OnDouble = [&] {
-    D = root("D", {0, 60, 300, 300});
-    TQueuedBox* M = box(D, "M", Bounds(0, 0, 200, 150));
-    // as a modal run starts: the capture goes, the other windows are disabled
-    ReleaseCapture();
-    EnableWindow(Main->Handle(), false);
-    ActivateWindow(D->Handle());
-    M->SetFocus();
-    ASSERT_EQ(WindowFromPoint(OverB), M->Handle());
-  };
-  A->Busy = [&] {
-    Log.clear();
-    for (int Click = 0; Click < 3; ++Click)
-      for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up})
-        RouteMouse(B->Handle(), Action, OverB, mbLeft, {});
-  };
-  RouteKey(GetFocus(), true, VK_F5, {});
-  ASSERT_TRUE(test::PumpUntilIdle());
-  EXPECT_EQ(Log, (TQueuedLog{"B press", "B release", "B double"}));
-  ASSERT_TRUE(D);
-  EXPECT_EQ(GetActiveWindow(), D->Handle()) << "the modal window let go";
+  for (const bool ToModal : {false, true}) {
+    SCOPED_TRACE(ToModal ? "third click handed to the modal window" : "third click made before it showed");
+    TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+    TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
+    TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+    test::Activate(Main);
+    A->SetFocus();
+    const TPoint OverB = B->ClientToScreen({20, 20});
+    const auto click = [&](HWND Window) {
+      for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up}) RouteMouse(Window, Action, OverB, mbLeft, {});
+    };
+    TQueuedBox* D = nullptr;
+    B->OnDouble = [&] {
+      D = root("D", {0, 60, 300, 300});
+      TQueuedBox* M = box(D, "M", Bounds(0, 0, 200, 150));
+      // as a modal run starts: the capture goes, the other windows are disabled
+      ReleaseCapture();
+      EnableWindow(Main->Handle(), false);
+      ActivateWindow(D->Handle());
+      M->SetFocus();
+      ASSERT_EQ(WindowFromPoint(OverB), M->Handle());
+      if (ToModal) click(M->Handle());
+    };
+    A->Busy = [&] {
+      Log.clear();
+      click(B->Handle());
+      click(B->Handle());
+      if (!ToModal) click(B->Handle());
+    };
+    RouteKey(GetFocus(), true, VK_F5, {});
+    ASSERT_TRUE(test::PumpUntilIdle());
+    EXPECT_EQ(Log, (TQueuedLog{"B press", "B release", "B double"}));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(GetActiveWindow(), D->Handle()) << "the modal window let go";
+    freeWindows();
+    test::ResetUi();
+  }
 }
 
 // Counts the raises of the Qt modal window in front.

@@ -650,11 +650,12 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
     if (Action == TMouseAction::Down) {
-      // A click is made on what the user saw: a top level that showed under
-      // a quick run of clicks since the one before (a double click that
-      // opened it) was not there for the user yet.
+      // A click is made on what the user saw: a modal window that showed
+      // under a quick run of clicks since the one before (a double click
+      // that opened it) was not there for the user yet.
       const HWND Before = continuedClick(Button, Screen, Now);
-      if (Before && TopLevelWindow(Before) != TopLevelWindow(Window)) Window = Before;
+      const HWND TopBefore = TopLevelWindow(Before);
+      if (Before && TopBefore != TopLevelWindow(Window) && !IsWindowEnabled(TopBefore)) Window = Before;
       R.PreviousPress = {Window, Button, Screen, Now};
     }
     IWindow* Object = FindWindowObject(Window);

@@ -13,10 +13,11 @@
 // passes to the parent; for a move WM_SETCURSOR; HTCLIENT gives the client
 // message (client point, MK_*), anything else the WM_NC* message (screen
 // point, WParam = hit code)).  A window shown, raised or moved under that
-// point afterwards never gets it; nor does a top level that showed there
-// since the press before, when a press comes within the double-click time
-// and distance of it (the third click of a triple click whose double click
-// opened it): that press was made on the press before's window.  When the
+// point afterwards never gets it; nor does a modal window that showed
+// there since the press before, when a press comes within the double-click
+// time and distance of it (the third click of a triple click whose double
+// click opened it): that press was made on the press before's window, now
+// below the modal one.  When the
 // message is taken out of the queue:
 //   - while a popup menu of the program is open, it takes every mouse
 //     message, handed to Qt as the window system would (a click outside

@@ -367,8 +367,13 @@ TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuesti
       // The box shows its answer's button pressed for a moment before it
       // goes, and takes an F4 typed meanwhile; so the F4 waits for it to go
       // and comes once more should the box have been missed showing.
-      WaitUntil([&] { return !windowsBesides(Before).empty(); }, HandOverSeconds);
-      WaitUntil([&] { return windowsBesides(Before).empty(); });
+      const auto asked = [&] {
+        for (const TShownWindow& Shown : others(Before))
+          if (!Shown.Popup) return true;
+        return false;
+      };
+      WaitUntil(asked, HandOverSeconds);
+      WaitUntil([&] { return !asked(); });
       std::optional<TShownWindow> W;
       const auto editorOpened = [&] {
         for (const TShownWindow& Shown : others(Before))

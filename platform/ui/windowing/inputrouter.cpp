@@ -7,6 +7,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
+#include "platform/ui/windowing/qtinputbridge_p.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
@@ -25,17 +26,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-
-// Qt's window-system entry points that its own test library drives:
-// exported by QtGui though in no public header, they are the one way to hand
-// a Qt window input as the window system would (a popup menu's keys and
-// its closing on a click outside, shortcuts and access keys, modal
-// blocking), which a plain sendEvent to a widget skips.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* Window, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers,
-                                    const QString& Text, bool AutoRepeat, ushort Count);
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* Window, const QPointF& Local, const QPointF& Global,
-                                      Qt::MouseButtons State, Qt::MouseButton Button, QEvent::Type Type,
-                                      Qt::KeyboardModifiers Modifiers, int Timestamp);
+#include <utility>
+#include <vector>
 
 using namespace gdi;
 
@@ -193,10 +185,19 @@ struct TLastPress {
   TPoint Point;
   UInt64 Time = 0;
   bool Valid = false;
-  // Set when the press went to no window of ours (a Qt menu closed on it, a
-  // window below a modal one refused it): the second press is no double
-  // click then.
+  // Set when a Qt popup menu took the first press (it closed on it): the
+  // second press is no double click then.
   std::shared_ptr<bool> Lost;
+  // Set when the pair's first press was refused: its double click is too.
+  std::shared_ptr<bool> Refused;
+};
+
+// The press before: the window it came to, for the press that continues it.
+struct TPreviousPress {
+  HWND Window = nullptr;
+  TMouseButton Button = mbLeft;
+  TPoint Point;
+  UInt64 Time = 0;
 };
 
 constexpr UINT DefaultDoubleClickTime = 500;
@@ -222,6 +223,9 @@ struct windowing_detail::TRouter {
   std::array<Byte, 256> MessageKeys{};
   HWND Capture = nullptr;
   TLastPress LastPress;
+  TPreviousPress PreviousPress;
+  // The refused flag of the press whose button is held (refusedFlag).
+  std::shared_ptr<bool> Held;
   QHash<QObject*, TAttachment> Attached;
   TRouterFilter* Filter = nullptr;  // owned
   // Owned; the application deletes it first when it goes before the router.
@@ -306,8 +310,19 @@ bool isDoubleClick(HWND Window, bool Client, TMouseButton Button, TPoint Point, 
   if (Double)
     L.Valid = false;  // a third press starts a new pair
   else
-    L = {Window, Client, Button, Point, Now, true, std::make_shared<bool>(false)};
+    L = {Window, Client, Button, Point, Now, true, std::make_shared<bool>(false), std::make_shared<bool>(false)};
   return Double;
+}
+
+// The window a press at Point continues a click on: the one the press
+// before went to when this one comes within the double-click time and
+// distance of it (the third click of a triple click); none otherwise.
+HWND continuedClick(TMouseButton Button, TPoint Point, UInt64 Now) {
+  const TPreviousPress& P = router().PreviousPress;
+  const bool Continues = P.Window && P.Button == Button && Now - P.Time <= GetDoubleClickTime() &&
+                         std::abs(Point.X - P.Point.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                         std::abs(Point.Y - P.Point.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  return Continues && IsWindow(P.Window) ? P.Window : nullptr;
 }
 
 // Click activation, run when a press is taken out of the queue (M: the
@@ -350,23 +365,17 @@ bool isOurs(const QWidget* Widget) { return router().Attached.contains(const_cas
 
 bool widgetsRun() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// The open popup menu of the program: while it is open it takes every
+// mouse message (a click outside closes it), as it holds the pointer.
+QWidget* popupInFront() { return widgetsRun() ? QApplication::activePopupWidget() : nullptr; }
+
 // The open popup menu, or the modal Qt window of the program: input taken
 // from the queue meanwhile belongs to it, and our windows are below it.
 QWidget* qtWindowInFront() {
   if (!widgetsRun()) return nullptr;
-  if (QWidget* Popup = QApplication::activePopupWidget()) return Popup;
+  if (QWidget* Popup = popupInFront()) return Popup;
   QWidget* Modal = QApplication::activeModalWidget();
   return Modal && !isOurs(Modal) ? Modal : nullptr;
-}
-
-// The Qt window mouse input at Screen belongs to: the open popup menu takes
-// all of it (a click outside closes it), else a Qt window of the program
-// under the pointer.
-QWidget* qtWindowForMouse(TPoint Screen) {
-  if (!widgetsRun()) return nullptr;
-  if (QWidget* Popup = QApplication::activePopupWidget()) return Popup;
-  QWidget* Under = QApplication::topLevelAt(QPoint(Screen.X, Screen.Y));
-  return Under && !isOurs(Under) ? Under : nullptr;
 }
 
 Qt::KeyboardModifiers qtModifiers(const TKeyTable& Keys) {
@@ -398,17 +407,21 @@ void keyToQt(const MSG& M, const String& Text, const TKeyTable& Keys) {
   QWindow* Window = Front ? Front->windowHandle() : nullptr;
   if (!Window) return;
   const ui_detail::TQtDelivery Delivery;
+  // A box takes its access keys (Alt+Y) only as the active window, which a
+  // window manager makes it some time after it shows; a key typed ahead
+  // into it finds it active, as it would when typed once it showed.
+  if (Front != popupInFront() && QApplication::activeWindow() != Front) QApplication::setActiveWindow(Front);
   if (M.message == WM_CHAR || M.message == WM_SYSCHAR) {
     // A letter or digit is its key too: a message box matches access keys by key.
     const QChar C = QChar(char16_t(M.wParam)).toUpper();
     const int Key = C.unicode() < 0x80 && C.isLetterOrNumber() ? int(C.unicode()) : 0;
-    qt_handleKeyEvent(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false, 1);
+    ui_detail::HandKeyToQt(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false);
     return;
   }
   const bool Down = M.message == WM_KEYDOWN || M.message == WM_SYSKEYDOWN;
   constexpr LPARAM RepeatBit = LPARAM(1) << 30;
-  qt_handleKeyEvent(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)), qtModifiers(Keys),
-                    Down ? Text : QString(), Down && (M.lParam & RepeatBit), 1);
+  ui_detail::HandKeyToQt(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)),
+                         qtModifiers(Keys), Down ? Text : QString(), Down && (M.lParam & RepeatBit));
 }
 
 Qt::MouseButton qtButton(TMouseButton Button) {
@@ -420,11 +433,10 @@ Qt::MouseButton qtButton(TMouseButton Button) {
   return Qt::LeftButton;
 }
 
-// Gives a mouse action to the Qt window it belongs to now, as the window
-// system would have: Qt closes a popup menu clicked outside, and takes a
-// click on a window below its modal one for nothing.
+// Gives a mouse action to the open popup menu, as the window system would
+// have: Qt closes the menu on a click outside it.
 void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKeyTable& Keys) {
-  QWidget* Front = qtWindowForMouse({M.pt.X, M.pt.Y});
+  QWidget* Front = popupInFront();
   QWindow* Window = Front ? Front->windowHandle() : nullptr;
   if (!Window) return;
   Qt::MouseButtons Held;
@@ -436,8 +448,8 @@ void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKe
                             : Action == TMouseAction::Down ? QEvent::MouseButtonPress
                                                            : QEvent::MouseButtonRelease;
   const ui_detail::TQtDelivery Delivery;
-  qt_handleMouseEvent(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
-                      Type, qtModifiers(Keys), int(M.time));
+  ui_detail::HandMouseToQt(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
+                           Type, qtModifiers(Keys), int(M.time));
 }
 
 // ---------------------------------------------------------------------------
@@ -468,27 +480,45 @@ MSG mouseMessage(HWND Target, LRESULT Hit, UINT ClientMsg, WPARAM Keys, TPoint S
   return inputMsg(Target, ClientMsg, Keys, PointToLParam(FindWindowObject(Target)->ScreenToClient(Screen)));
 }
 
-// A window below a modal one (its top level disabled) refuses a press: the
-// modal one comes forward and keeps the keyboard.
+// A refused press acts as a click on a window below a modal one does when
+// the program is idle: a Qt window of the program in front (a message box)
+// comes forward, else, where the press's top level is disabled, the modal
+// window of ours.
 void refusePress(HWND Window) {
+  if (QWidget* Front = qtWindowInFront()) {
+    Front->raise();
+    Front->activateWindow();
+    return;
+  }
   const TInputHooks& H = router().Hooks;
   const HWND Top = TopLevelWindow(Window);
   if (Top && !IsWindowEnabled(Top) && H.RefusedPress) H.RefusedPress();
 }
 
-// Our top level under the pointer at Screen; 0 for none.
-HWND topLevelAt(POINT Screen) {
-  const HWND Under = WindowFromPoint(Screen);
-  return Under ? TopLevelWindow(Under) : nullptr;
+bool takesInput(HWND Window) {
+  IWindow* Object = FindWindowObject(Window);
+  return Object && Object->AcceptsInput();
 }
 
-// Whether a message that came to Window keeps the hit test made then: the
-// window still takes input and the windows at the pointer are as they were
-// (TopThen: our top level there when it came), so the window system's
-// choice of the window under the pointer stands.
-bool stillUnderPointer(HWND Window, POINT Screen, HWND TopThen) {
-  IWindow* Object = FindWindowObject(Window);
-  return Object && Object->AcceptsInput() && topLevelAt(Screen) == TopThen;
+// Window and its parents up to its top level, the top level last: where a
+// pointer message may go, as it was under the pointer when it came.
+std::vector<HWND> madeOn(HWND Window) {
+  std::vector<HWND> Chain;
+  for (IWindow* Object = FindWindowObject(Window); Object; Object = FindWindowObject(Window = Object->ParentWindow()))
+    Chain.push_back(Window);
+  return Chain;
+}
+
+// The window of Chain (madeOn's) a message made on it goes to now: the first
+// that still takes input (a control hidden or disabled meanwhile gives its
+// parent the message, as the window system then would); none when the top
+// level takes none any more (disabled, hidden, destroyed, below a modal
+// window).
+HWND stillTaking(const std::vector<HWND>& Chain) {
+  if (Chain.empty() || !takesInput(Chain.back())) return nullptr;
+  for (HWND Window : Chain)
+    if (takesInput(Window)) return Window;
+  return nullptr;
 }
 
 // A mouse action as it arrived, for the target rule.
@@ -496,18 +526,20 @@ struct TMouseArrival {
   TMouseAction Action;
   TMouseButton Button;
   bool Double;    // the router made it a double click for the window it came to
-  bool Captured;  // it came under a capture
   WPARAM Keys;    // the MK_ state it came with
-  std::shared_ptr<bool> FirstLost;  // a press: its pair's first press went to none of our windows
-  HWND TopThen;                     // our top level under the pointer when it came
+  std::shared_ptr<bool> FirstLost;  // a press: its pair's first press went to a Qt popup menu
+  // Set when the press it belongs to was refused: that press, its double
+  // click, and the moves and the release made with the button held.
+  std::shared_ptr<bool> Refused;
+  std::vector<HWND> MadeOn;  // the window it came to, as madeOn gives it
 };
+
+bool stillDouble(const TMouseArrival& A) { return A.Double && !(A.FirstLost && *A.FirstLost); }
 
 // Mouse input goes to the window holding the capture when it is taken out
 // of the queue, as a client message in that window's client coordinates: a
 // press that hands the capture to another window (a grid's to its cell
 // editor) hands it the release that came in behind it too.
-bool stillDouble(const TMouseArrival& A) { return A.Double && !(A.FirstLost && *A.FirstLost); }
-
 void toCaptor(const TMouseArrival& A, HWND Captor, MSG& M) {
   IWindow* Object = FindWindowObject(Captor);
   if (Captor == M.hwnd && !isNonClient(M.message) && stillDouble(A) == A.Double) return;
@@ -517,59 +549,83 @@ void toCaptor(const TMouseArrival& A, HWND Captor, MSG& M) {
        PointToLParam(Object->ScreenToClient({M.pt.X, M.pt.Y})), M.time, M.pt};
 }
 
-// Without a capture, mouse input goes to the window under the pointer as
-// the windows are when it is taken out: hit-tested again unless it came
-// without a capture to a window that still takes input and still lies
-// under the pointer.  A window disabled, hidden or below a modal one
-// meanwhile gets nothing; a Qt window of the program in front takes it.
+// Without a capture, M goes to Target, a window it came to: as it came when
+// Target is the window it was made for and it is still the same kind of
+// message, else as the press or action made on Target now.
+void toWindowMadeOn(const TMouseArrival& A, HWND Target, MSG& M) {
+  const bool Double = stillDouble(A);
+  if (Target == M.hwnd && Double == A.Double) return;
+  LRESULT Hit = isNonClient(M.message) ? LRESULT(M.wParam) : HTCLIENT;
+  if (Target != M.hwnd) Hit = SendMessage(Target, WM_NCHITTEST, 0, PointToLParam({M.pt.X, M.pt.Y}));
+  const bool KeepsDouble = Double && Target == M.hwnd;
+  const MSG Now = mouseMessage(Target, Hit, clientMessage(A.Action, A.Button, KeepsDouble), A.Keys, {M.pt.X, M.pt.Y});
+  M = {Now.hwnd, Now.message, Now.wParam, Now.lParam, M.time, M.pt};
+}
+
+// The target rule of a mouse message, applied when it is taken out: a popup
+// menu of the program takes every one (a click outside closes it); refused
+// while a Qt window of the program is in front of ours or when the press it
+// belongs to was refused; else the capture window then; else the window it
+// came to, the control under the pointer when it came, never a window
+// shown, raised or moved there since; refused when its top level takes no
+// input any more.
 std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
   return [A](MSG& M) {
-    const TPoint Screen{M.pt.X, M.pt.Y};
-    if (qtWindowForMouse(Screen)) return TInputTarget::QtWindow;
+    if (popupInFront()) return TInputTarget::QtWindow;
+    if ((A.Refused && *A.Refused) || qtWindowInFront()) return TInputTarget::None;
     const HWND Captor = router().Capture;
     if (FindWindowObject(Captor)) {
       toCaptor(A, Captor, M);
       return TInputTarget::Window;
     }
-    if (qtWindowInFront()) return TInputTarget::None;
-    if (!A.Captured && stillDouble(A) == A.Double && stillUnderPointer(M.hwnd, M.pt, A.TopThen))
-      return TInputTarget::Window;
-    const HWND Under = WindowFromPoint(Screen);
-    IWindow* Object = FindWindowObject(Under);
-    if (!Object || !Object->AcceptsInput()) return TInputTarget::None;
-    LRESULT Hit = HTNOWHERE;
-    const HWND Target = hitTest(Under, Screen, Hit);
+    const HWND Target = stillTaking(A.MadeOn);
     if (!Target) return TInputTarget::None;
-    const bool Double = stillDouble(A) && Target == M.hwnd &&
-                        (Hit != HTCLIENT || (FindWindowObject(Target)->ClassStyle() & CS_DBLCLKS));
-    const MSG Now = mouseMessage(Target, Hit, clientMessage(A.Action, A.Button, Double), A.Keys, Screen);
-    M = {Now.hwnd, Now.message, Now.wParam, Now.lParam, M.time, M.pt};
+    toWindowMadeOn(A, Target, M);
     return TInputTarget::Window;
   };
 }
 
-void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, bool Captured,
-                std::shared_ptr<void> Source) {
+// The refused flag a mouse action made now belongs to: a press starts one
+// for its pair of clicks (a double click shares its first press's); moves
+// with a button held and the release carry the held press's.
+std::shared_ptr<bool> refusedFlag(TMouseAction Action) {
+  TRouter& R = router();
+  if (Action == TMouseAction::Down) return R.Held = R.LastPress.Refused;
+  if (Action == TMouseAction::Up) return std::exchange(R.Held, nullptr);
+  const bool Holding = keyDown(VK_LBUTTON) || keyDown(VK_RBUTTON) || keyDown(VK_MBUTTON);
+  return Holding ? R.Held : nullptr;
+}
+
+void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, std::shared_ptr<void> Source) {
   const bool Press = Action == TMouseAction::Down;
-  const TMouseArrival A{Action,      Button, Double, Captured, mouseKeys(), Press ? router().LastPress.Lost : nullptr,
-                        topLevelAt(cursor())};
-  // The first press of a pair that goes to none of our windows leaves the
-  // second a plain press.
-  const auto lost = [Lost = A.FirstLost, First = Press && !Double] {
-    if (First && Lost) *Lost = true;
-  };
+  const TMouseArrival A{Action,       Button, Double, mouseKeys(), Press ? router().LastPress.Lost : nullptr,
+                        refusedFlag(Action), madeOn(M.hwnd)};
+  const bool First = Press && !Double;
   ui_detail::TInputMessage Input{.Msg = M, .Source = std::move(Source), .Resolve = mouseTarget(A)};
   if (Press) {
     Input.OnRemove = clickActivation;
-    Input.OnDrop = [Window = M.hwnd, lost] {
-      lost();
+    Input.OnDrop = [Window = M.hwnd, Refused = A.Refused] {
+      if (Refused) *Refused = true;
       refusePress(Window);
     };
   }
-  queueInput(std::move(Input), [Action, Button, lost](const MSG& Came, const TKeyTable& Keys) {
-    lost();
+  // The first press of a pair that a popup menu takes leaves the second a
+  // plain press.
+  queueInput(std::move(Input), [Action, Button, Lost = A.FirstLost, First](const MSG& Came, const TKeyTable& Keys) {
+    if (First && Lost) *Lost = true;
     mouseToQt(Came, Action, Button, Keys);
   });
+}
+
+// A press on a window that takes no input when it comes is refused at
+// once, and so is what is made with its button held.
+void refuseAtArrival(HWND Window, TMouseAction Action) {
+  if (Action == TMouseAction::Down) {
+    router().Held = std::make_shared<bool>(true);
+    refusePress(Window);
+  } else if (Action == TMouseAction::Up) {
+    router().Held = nullptr;
+  }
 }
 
 void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftState Shift,
@@ -583,18 +639,28 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
   HWND Target = R.Capture && IsWindow(R.Capture) ? R.Capture : nullptr;
   if (Target) {
     // The capture window takes everything in its client coordinates.
+    if (Action == TMouseAction::Down) R.PreviousPress = {Target, Button, Screen, Now};
     IWindow* Object = FindWindowObject(Target);
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
                         (Object->ClassStyle() & CS_DBLCLKS);
     queueMouse(mouseMessage(Target, HTCLIENT, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action,
-               Button, Double, /*Captured=*/true, std::move(Source));
+               Button, Double, std::move(Source));
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
+    if (Action == TMouseAction::Down) {
+      // A click is made on what the user saw: a modal window that showed
+      // under a quick run of clicks since the one before (a double click
+      // that opened it) was not there for the user yet.
+      const HWND Before = continuedClick(Button, Screen, Now);
+      const HWND TopBefore = TopLevelWindow(Before);
+      if (Before && TopBefore != TopLevelWindow(Window) && !IsWindowEnabled(TopBefore)) Window = Before;
+      R.PreviousPress = {Window, Button, Screen, Now};
+    }
     IWindow* Object = FindWindowObject(Window);
     if (!Object || !Object->AcceptsInput()) {
-      if (Object && Action == TMouseAction::Down) refusePress(Window);
+      if (Object) refuseAtArrival(Window, Action);
       return;
     }
     LRESULT Hit = HTNOWHERE;
@@ -606,7 +672,7 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     const bool Double = Action == TMouseAction::Down && isDoubleClick(Target, Client, Button, Screen, Now) &&
                         (!Client || (FindWindowObject(Target)->ClassStyle() & CS_DBLCLKS));
     queueMouse(mouseMessage(Target, Hit, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action, Button,
-               Double, /*Captured=*/false, std::move(Source));
+               Double, std::move(Source));
   }
   if (R.Hooks.MouseMoved) R.Hooks.MouseMoved(Target, Screen);
   ui_detail::DrainInput();
@@ -661,17 +727,18 @@ HWND wheelTarget(HWND Arrived, TPoint Screen) {
   return nullptr;
 }
 
-// The wheel goes to the window under the pointer as the windows are when
-// the turn is taken out of the queue; nothing while a Qt window of the
-// program is in front of ours.
+// The wheel goes to the window it came to, as the mouse does: the window
+// under the pointer then (or its nearest parent that still takes input when
+// it is taken out); nothing when its top level takes no input any more or
+// a Qt window of the program is in front of ours.
 void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::shared_ptr<void> Source) {
   setCursor(Screen);
   syncModifiers(Shift);
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
-  auto ToTarget = [Window, TopThen = topLevelAt(Screen)](MSG& M) {
+  auto ToTarget = [MadeOn = madeOn(Target)](MSG& M) {
     if (qtWindowInFront()) return TInputTarget::None;
-    if (!stillUnderPointer(M.hwnd, M.pt, TopThen)) M.hwnd = wheelTarget(Window, {M.pt.X, M.pt.Y});
+    M.hwnd = stillTaking(MadeOn);
     return M.hwnd ? TInputTarget::Window : TInputTarget::None;
   };
   queueInput({.Msg = inputMsg(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen)),
@@ -1188,6 +1255,8 @@ void windowing_detail::TRouter::Reset() {
   MessageKeys.fill(0);
   Capture = nullptr;
   LastPress = TLastPress();
+  PreviousPress = TPreviousPress();
+  Held = nullptr;
   setCursor({0, 0});
   DoubleClickTime.store(DefaultDoubleClickTime);
 }

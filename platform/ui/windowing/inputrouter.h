@@ -6,27 +6,36 @@
 // at once (msgqueue.h).  Tests inject at the same entry points (RouteMouse,
 // RouteKey ...) that the Qt events end in.
 //
-// Mouse, per event (screen coordinates throughout the entry points); the
-// target is settled when the message is taken out of the queue, as the
-// windows are then:
-//   - with a capture window, every mouse message goes to it in its client
-//     coordinates, without hit test or WM_SETCURSOR, also one that was
-//     queued before the capture was set;
-//   - else the window under the pointer then: WM_NCHITTEST (HTTRANSPARENT
-//     passes to the parent), then for a move WM_SETCURSOR; HTCLIENT gives
-//     the client message (client point, MK_*), anything else the WM_NC*
-//     message (screen point, WParam = hit code).  A message that came
-//     without a capture to a window that still takes input, the windows at
-//     the pointer being as they were, keeps the hit test made when it came
-//     (the window system's choice stands); any other (the capture let go
-//     meanwhile, another window shown or hidden there) is hit-tested again;
-//   - windows that do not accept input (disabled, hidden, below a modal
-//     one) get nothing; a press on a window below a modal one brings the
-//     modal one forward (TInputHooks::RefusedPress);
-//   - while a Qt window of the program is in front (a popup menu, a message
-//     box), the popup menu takes every mouse message and a Qt window under
-//     the pointer the ones there, handed to Qt as the window system would
-//     (a click outside a popup menu closes it); ours get nothing;
+// Mouse, per event (screen coordinates throughout the entry points).  A
+// pointer message goes to a window that was under the pointer when the user
+// made it: the top level the event came to, and within it the control the
+// hit test found when the message came in (WM_NCHITTEST; HTTRANSPARENT
+// passes to the parent; for a move WM_SETCURSOR; HTCLIENT gives the client
+// message (client point, MK_*), anything else the WM_NC* message (screen
+// point, WParam = hit code)).  A window shown, raised or moved under that
+// point afterwards never gets it; nor does a modal window that showed
+// there since the press before, when a press comes within the double-click
+// time and distance of it (the third click of a triple click whose double
+// click opened it): that press was made on the press before's window, now
+// below the modal one.  When the
+// message is taken out of the queue:
+//   - while a popup menu of the program is open, it takes every mouse
+//     message, handed to Qt as the window system would (a click outside
+//     closes it);
+//   - else, with a capture window, every mouse message goes to it in its
+//     client coordinates, without hit test or WM_SETCURSOR, also one that
+//     was queued before the capture was set;
+//   - else to the control it came to; hidden or disabled meanwhile, to its
+//     nearest parent that still takes input, hit-tested at the point;
+//   - refused, nothing pressed, when the top level it came to takes no input
+//     any more (disabled, hidden, destroyed, below a modal window since),
+//     and, before the capture is asked, while a Qt window of the program is
+//     in front of ours (a message box).  A refused press acts as a click on
+//     such a window does when the program is idle: the Qt window in front,
+//     else the modal one of ours, comes forward and keeps the keyboard
+//     (TInputHooks::RefusedPress).  The release, the moves made with the
+//     button held and the double click behind a refused press are refused
+//     with it, before the capture is asked too;
 //   - a press whose top level is not the active one sends WM_MOUSEACTIVATE
 //     when the press is taken out of the queue, before it is dispatched, and
 //     activates the top level unless the answer is MA_NOACTIVATE...; the
@@ -36,15 +45,17 @@
 //     first becomes WM_xBUTTONDBLCLK when the window class has CS_DBLCLKS
 //     (non-client presses always); taken by another window, it is the press
 //     (the capture window keeps it when its class has CS_DBLCLKS).
-// Wheel: WM_MOUSEWHEEL, screen point, to the window under the pointer that
-//   accepts input (over a window of the program that is not ours, a menu or
-//   a message box, the key target), as the windows are when the turn is
-//   taken out of the queue; nothing while a Qt window is in front.
+// Wheel: WM_MOUSEWHEEL, screen point, to the window under the pointer when
+//   the turn came that accepts input, or its nearest parent that does (over
+//   a window of the program that is not ours, a menu or a message box, the
+//   key target), by the mouse's rule when it is taken out: refused when its
+//   top level takes no input any more or a Qt window is in front.
 // Keys and input-method characters go to the key target (the focused
 //   window) as it is when they are taken out of the queue; while a Qt
 //   window of the program is in front (a popup menu, a message box) they go
-//   to it, through Qt as the window system would give them (its access
-//   keys and shortcuts work).
+//   to it, through Qt as the window system would give them, the box made
+//   Qt's active window first: a key typed ahead into it, Alt+letter
+//   included, answers it as one typed once it showed.
 // Keys: WM_KEYDOWN / WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP with Alt (and
 //   no Ctrl) or for F10; auto-repeat gives further downs with bit 30 set and
 //   no ups.  The VK of letters, digits and punctuation comes from the
@@ -96,8 +107,9 @@ struct TInputHooks {
   std::function<void(gdi::HWND TopLevel)> ActivateByClick;
   // The window system activated or deactivated a top level.
   std::function<void(gdi::HWND TopLevel, bool Active)> WindowActivation;
-  // A press on a window below a modal one (its top level disabled): the
-  // active window comes forward and keeps the keyboard.
+  // A press refused on a window below a modal one (its top level disabled),
+  // when it came or when it was taken: the active window comes forward and
+  // keeps the keyboard.
   std::function<void()> RefusedPress;
   // After each routed mouse event: the cursor's screen position and the
   // window the event went to (mouse enter/leave, hints).

@@ -9,11 +9,10 @@
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
-#include "platform/ui/windowing/wmhints_p.h"
+#include "platform/ui/windowing/inputmark_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -589,14 +588,12 @@ void TakeInSentInput() {
   constexpr QEventLoop::ProcessEventsFlags Flags = QEventLoop::ExcludeSocketNotifiers;
   runQt(Flags);
   if (ui_detail::InputMarkReached(Mark)) return;
-  // The mark comes within a round trip to the server; the timer only ends
-  // the wait should the connection break.
-  constexpr int Patience = 2000;
-  QDeadlineTimer Deadline(Patience);
+  // The timer only wakes the wait to ask whether the mark is overdue,
+  // should the connection break.
   QTimer Wake;
-  Wake.setSingleShot(true);
-  Wake.start(Patience);
-  while (!ui_detail::InputMarkReached(Mark) && !Deadline.hasExpired()) runQt(Flags | QEventLoop::WaitForMoreEvents);
+  Wake.start(ui_detail::InputMarkPatience);
+  while (!ui_detail::InputMarkReached(Mark) && !ui_detail::InputMarkOverdue(Mark))
+    runQt(Flags | QEventLoop::WaitForMoreEvents);
 }
 
 // --- the input side ------------------------------------------------------------

@@ -164,8 +164,9 @@ enum class TInputTarget {
 //             message and again after OnRemove: input that waited while the
 //             program was busy reaches what the user sees by then (keys the
 //             focused window, mouse input the capture window or else the
-//             window under the pointer, hit-tested again); unset: Msg as it
-//             came.  A peek that leaves the message applies it too;
+//             window it was made on, refused when that takes no input any
+//             more); unset: Msg as it came.  A peek that leaves the message
+//             applies it too;
 //   OnTake    runs as the message is taken out, before OnRemove (the router
 //             installs the key table it came with); a message dropped
 //             unhandled changes nothing;

@@ -6,8 +6,6 @@
 #include <QWidget>
 
 #ifdef BIBLIONA_WITH_XCB
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -235,82 +233,12 @@ bool CompositingManagerRunning() {
   return Owned;
 }
 
-namespace {
-
-// Reads the input marks as Qt reads the X events, from an unmapped window of
-// the program's own that they are sent to.
-class TInputMarks : public QAbstractNativeEventFilter {
-public:
-  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const auto* Event = static_cast<const xcb_client_message_event_t*>(Message);
-    if ((Event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || Event->window != Window) return false;
-    Reached = Event->data.data32[0];
-    return true;
-  }
-  const QCoreApplication* App = nullptr;
-  xcb_connection_t* Connection = nullptr;
-  xcb_window_t Window = XCB_NONE;
-  std::uint32_t Sent = 0, Reached = 0;
-
-  bool Of(xcb_connection_t* C) const { return App == QCoreApplication::instance() && Connection == C; }
-};
-
-TInputMarks& inputMarks() {
-  static TInputMarks Marks;
-  return Marks;
-}
-
-// The marks of Connection, set up on first use for each application object
-// and connection (a test may make more than one).
-TInputMarks& inputMarks(xcb_connection_t* Connection) {
-  TInputMarks& Marks = inputMarks();
-  if (Marks.Of(Connection)) return Marks;
-  const xcb_screen_iterator_t Screens = xcb_setup_roots_iterator(xcb_get_setup(Connection));
-  Marks.App = QCoreApplication::instance();
-  Marks.Connection = Connection;
-  Marks.Window = xcb_generate_id(Connection);
-  xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Marks.Window, Screens.data->root, -1, -1, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-  Marks.Sent = Marks.Reached = 0;
-  QCoreApplication::instance()->installNativeEventFilter(&Marks);
-  return Marks;
-}
-
-}  // namespace
-
-std::uint32_t SendInputMark() {
-  xcb_connection_t* Connection = connection();
-  if (!Connection || !QCoreApplication::instance()) return 0;
-  TInputMarks& Marks = inputMarks(Connection);
-  if (++Marks.Sent == 0) ++Marks.Sent;  // 0 means no mark
-  xcb_client_message_event_t Event{};
-  Event.response_type = XCB_CLIENT_MESSAGE;
-  Event.format = 32;
-  Event.window = Marks.Window;
-  Event.type = XCB_ATOM_INTEGER;
-  Event.data.data32[0] = Marks.Sent;
-  // With no event mask the server sends the event to the window's creator.
-  xcb_send_event(Connection, 0, Marks.Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&Event));
-  xcb_flush(Connection);
-  return Marks.Sent;
-}
-
-bool InputMarkReached(std::uint32_t Mark) {
-  const TInputMarks& Marks = inputMarks();
-  // a mark of a connection gone never comes
-  if (Mark == 0 || !Marks.Of(connection())) return true;
-  return std::int32_t(Marks.Reached - Mark) >= 0;
-}
-
 #else
 
 void SetWindowManagerHints(QWidget*, DWORD) {}
 TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
 bool TakeManagerAltPress() { return false; }
 bool CompositingManagerRunning() { return false; }
-std::uint32_t SendInputMark() { return 0; }
-bool InputMarkReached(std::uint32_t) { return true; }
 
 #endif
 

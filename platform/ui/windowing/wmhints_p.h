@@ -1,6 +1,5 @@
 // What the windowing layer tells a window manager about its top-level
-// windows, and the marks it puts behind the input the X server sent,
-// private to the layer.
+// windows, private to the layer.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -44,12 +43,5 @@ bool TakeManagerAltPress();
 // window's translucent pixels show what lies beneath.  False on a platform
 // other than X11.
 bool CompositingManagerRunning();
-
-// A mark behind the input the X server has sent the program so far: the
-// server is asked to send the program an event of its own, which comes after
-// every event it sent before.  SendInputMark answers the mark (0 without an
-// X server); InputMarkReached whether Qt has read the event (always for 0).
-std::uint32_t SendInputMark();
-bool InputMarkReached(std::uint32_t Mark);
 
 }  // namespace ui_detail

@@ -1,17 +1,20 @@
 // Input made while the program is busy, on the program as shipped: the
 // process is stopped (as a slow window start or a heavy search holds it),
-// the X server itself makes the keys and clicks, and the process runs on.
-// Each key then goes to the window focused when the program takes it, or
-// to the menu or the question in front then, and each mouse message to the
-// window holding the mouse then, else to the window under the pointer as
-// the windows are then: the text typed right after F4 lands in the
+// or clicks come at an ordinary pace while it works, the X server itself
+// makes the keys and clicks, and the process runs on.  Each key then goes
+// to the window focused when the program takes it, or to the menu or the
+// question in front then, and each mouse message to the window holding the
+// mouse then, else to the window it was made on, and to none when that
+// takes no input any more: the text typed right after F4 lands in the
 // reference editor F4 opens, as the user saw it going, and is stored when
 // the editor closes, also past a click on the main window the editor
-// disabled meanwhile; a click on a grid's current cell, which hands the
-// mouse to the cell editor it opens, hands it the release made with it, so
-// the clicks after it reach the grid; the J typed behind Alt+T picks its
-// item of the menu, the Escape typed behind a click that asks a question
-// answers it.  Ten rounds each, every one of which must work.
+// disabled meanwhile, which presses nothing in the editor (no citation
+// changes, no file dialog opens); a click on a grid's current cell, which
+// hands the mouse to the cell editor it opens, hands it the release made
+// with it, so the clicks after it reach the grid; the J typed behind Alt+T
+// picks its item of the menu, the Escape, Alt+N or Alt+Y typed behind a
+// click that asks a question answers it.  Ten rounds each, every one of
+// which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
 #include <csignal>
@@ -33,6 +36,17 @@ constexpr const char* StartReferenceSql =
 // A point on the main list's rows below the first one, in window
 // coordinates.
 constexpr QPoint OtherRow(700, 260);
+// Screen points on the main window where the reference editor, which shows
+// centred on the 1280x1024 screen, has a button: a row of the references'
+// list under its file button (which opens "Document selection"), a point
+// of the level lists under its tool bar's Clear button (which blanks the
+// citation).
+constexpr QPoint RowUnderFileButton(700, 752);
+constexpr QPoint LevelListsUnderClear(368, 231);
+// Three clicks made at an ordinary pace: this many ms apart.
+constexpr std::uint32_t ClickPace = 60;
+// Every citation of the catalog.
+constexpr const char* CitationsSql = "SELECT group_concat(number || ':' || source, '|') FROM bibliona";
 
 // The classification editor's first grid, in its window's picture: the rows
 // of the root sections (CARDIOLOGY, CLINICAL PHARMACOLOGY, COMORBIDITY of
@@ -167,7 +181,8 @@ TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
 // busy, reaches the main window only after the editor F4 opened has
 // disabled it: it does nothing there (the editor comes forward), so the
 // editor keeps the reference it opened on and the keyboard, and the text
-// typed behind the click lands in that reference.
+// typed behind the click lands in the field focused in it, the citation,
+// and in no other field the click could have focused.
 TEST_F(TypeAheadX11Test, AClickBehindF4LeavesTheEditorItsReferenceAndTheText) {
   const QString Start = CatalogValue(path("bibliona.sqlite"), StartReferenceSql);
   ASSERT_FALSE(Start.isEmpty());
@@ -192,7 +207,14 @@ TEST_F(TypeAheadX11Test, AClickBehindF4LeavesTheEditorItsReferenceAndTheText) {
     EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), "SELECT number FROM bibliona WHERE instr(source, ?1) > 0",
                            QString::fromLatin1(Typed)),
               Start)
-        << "the text typed behind the click is not in the reference the editor opened on";
+        << "the text typed behind the click is not in the citation of the reference the editor opened on";
+    EXPECT_EQ(CatalogValue(path("bibliona.sqlite"),
+                           "SELECT count(*) FROM bibliona WHERE instr(coalesce(summary, '') || coalesce(author, '') || "
+                           "coalesce(journal, '') || coalesce(file_doc, '') || coalesce(file_doc1, '') || "
+                           "coalesce(doi, ''), ?1) > 0",
+                           QString::fromLatin1(Typed)),
+              QStringLiteral("0"))
+        << "the text typed behind the click went to another field: the click reached the editor";
   }
 }
 
@@ -251,6 +273,125 @@ TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) 
     }
     closeByCaption(*W);
     EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Catalog), Kept) << "a reference was removed";
+  }
+}
+
+// Three clicks at an ordinary pace on a row of the main list: the double
+// click opens the reference editor, and the third click, made on the list,
+// is taken when the editor has disabled the main window: it presses
+// nothing, so the editor's file button that showed under the pointer
+// meanwhile opens no file dialog, which would stand in front of the editor
+// and keep its close button from closing it.
+TEST_F(TypeAheadX11Test, ATripleClickOnAListRowOpensTheEditorAndNothingElse) {
+  const QString Kept = CatalogValue(path("bibliona.sqlite"), CitationsSql);
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    Input.MoveTo(RowUnderFileButton.x(), RowUnderFileButton.y());
+    for (int Click = 0; Click < 3; ++Click) {
+      if (Click > 0) Input.After(ClickPace);
+      Input.Press(XLeft);
+      Input.Release(XLeft);
+    }
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    if (!W) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-triple-no-editor-%1.png").arg(Round));
+      FAIL() << "the triple click opened no editor";
+    }
+    closeByCaption(*W);
+    QStringList Left;
+    for (const TShownWindow& Shown : windowsBesides(Before)) Left << Shown.Name;
+    if (!Left.isEmpty())
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-triple-left-%1.png").arg(Round));
+    ASSERT_TRUE(Left.isEmpty()) << "the third click opened " << Left.join(u',').toStdString();
+  }
+  EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), CitationsSql), Kept);
+}
+
+// F4 and then a quick click on the level lists, made while the program is
+// busy: the click was made on the main window, which the editor F4 opens
+// disables before the click is taken, so it is refused and presses none of
+// the editor's tool buttons that opened under that point (Clear would blank
+// the citation, others change it in place); Escape then stores nothing.
+TEST_F(TypeAheadX11Test, AClickOnTheLevelListsBehindF4LeavesEveryCitation) {
+  const QString Kept = CatalogValue(path("bibliona.sqlite"), CitationsSql);
+  ASSERT_FALSE(Kept.isEmpty());
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    whileStopped([&] {
+      Input.Key(SymF4);
+      clickHandedOn(LevelListsUnderClear);
+    });
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    if (!W) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-levels-no-editor-%1.png").arg(Round));
+      FAIL() << "F4 opened no editor";
+    }
+    escape(*W);
+    const std::vector<TShownWindow> Left = windowsBesides(Before);
+    ASSERT_TRUE(Left.empty()) << "the click opened \"" << Left.front().Name.toStdString() << '"';
+    ASSERT_EQ(CatalogValue(path("bibliona.sqlite"), CitationsSql), Kept) << "a citation changed";
+  }
+}
+
+// Alt+N, then Alt+Y, typed behind a click on "Remove reference" while the
+// program is busy reach the question once it shows and answer it as when
+// typed into it: No removes nothing, Yes the current reference.  F4 typed
+// afterwards opens the reference editor only once the question is gone:
+// while it stays, every F4 goes to it.
+TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuestion) {
+  const char* const Count = "SELECT count(*) FROM bibliona";
+  for (const char Answer : {'n', 'y'}) {
+    for (int Round = 0; Round < Rounds; ++Round) {
+      SCOPED_TRACE(std::string("Alt+") + Answer + ", round " + std::to_string(Round));
+      const int Kept = CatalogValue(path("bibliona.sqlite"), Count).toInt();
+      pointAtMain();
+      std::vector<int> Buttons;
+      GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+        Buttons = toolButtons(Shot);
+        return int(Buttons.size()) == ToolButtons;
+      });
+      ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+      const QPoint Button = areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+      const std::set<xcb_window_t> Before = shownNow();
+      whileStopped([&] {
+        clickHandedOn(Button);
+        Input.Chord(SymAlt, TKeySym(Answer));
+      });
+      // The box shows its answer's button pressed for a moment before it
+      // goes, and takes an F4 typed meanwhile; so the F4 waits for it to go
+      // and comes once more should the box have been missed showing.
+      const auto asked = [&] {
+        for (const TShownWindow& Shown : others(Before))
+          if (!Shown.Popup) return true;
+        return false;
+      };
+      WaitUntil(asked, HandOverSeconds);
+      WaitUntil([&] { return !asked(); });
+      std::optional<TShownWindow> W;
+      const auto editorOpened = [&] {
+        for (const TShownWindow& Shown : others(Before))
+          if (!Shown.Popup && Shown.Name.trimmed() == QLatin1String("Edit")) W = Shown;
+        return W.has_value() || !running();
+      };
+      for (int Try = 0; Try < 2 && !W; ++Try) {
+        Input.Key(SymF4);
+        WaitUntil(editorOpened, Try == 0 ? HandOverSeconds : WindowSeconds);
+      }
+      if (!W) {
+        SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                      QStringLiteral("typeahead-remove-alt-%1-%2.png").arg(QChar(Answer)).arg(Round));
+        FAIL() << "the question stayed: F4 behind it opened no editor";
+      }
+      closeByCaption(*W);
+      EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Count).toInt(), Kept - (Answer == 'y' ? 1 : 0));
+    }
   }
 }
 

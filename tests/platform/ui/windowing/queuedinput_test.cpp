@@ -1,10 +1,14 @@
 // Input that arrives while a handler keeps the program busy waits in the
-// queue and reaches what the user sees when it is taken out: one table over
-// the kinds of input (key, character, press, release, double click, wheel)
-// and what changed meanwhile (the window disabled under a modal one, the
-// window hidden, a popup menu opened by the busy key, a message box opened
-// by the busy click).  The input is routed from inside the busy handler, as
-// the window system hands it over then; nothing sleeps.
+// queue: a key reaches what the user sees when it is taken out, a pointer
+// message only a window that was under the pointer when it was made.  One
+// table over the kinds of input (key, Alt+letter, character, press,
+// release, double click, wheel) and what changed meanwhile (the window
+// disabled under a modal one, the window hidden, a popup menu opened by the
+// busy key, a message box opened by the busy click), one over the windows
+// that came under the pointer since (a top level or a child shown there, a
+// window moved there), and a triple click whose double click opens a modal
+// window.  The input is routed from inside the busy handler, as the window
+// system hands it over then; nothing sleeps.
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/dialogs.h"
 #include "platform/ui/windowing/focus.h"
@@ -43,6 +47,7 @@ public:
 
   TQueuedLog* Log;
   std::function<void()> Busy;
+  std::function<void()> OnDouble;  // runs on each double click, as a handler of it
 
   void WndProc(TMessage& Message) override {
     switch (Message.Msg) {
@@ -56,11 +61,16 @@ public:
     }
     if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_KEYDOWN) && Busy) std::exchange(Busy, nullptr)();
     TCustomControl::WndProc(Message);
+    // after the control's own handling, which takes the capture
+    if (Message.Msg == WM_LBUTTONDBLCLK && OnDouble) OnDouble();
   }
 
 private:
   void note(const String& What) { Log->push_back(Name() + ' ' + What); }
 };
+
+// Where each kind of input is made: over B, or typed to the focused window.
+enum class TKind { Key, AltKey, Character, Press, Release, DoubleClick, Wheel };
 
 class QueuedInputTest : public ::testing::Test {
 protected:
@@ -94,6 +104,21 @@ protected:
     Roots.clear();
   }
 
+  // A press, a release, a double click (press, release, press) or a wheel
+  // turn made on Window at At.
+  static void pointerInput(TKind Kind, HWND Window, TPoint At) {
+    switch (Kind) {
+      case TKind::Press: RouteMouse(Window, TMouseAction::Down, At, mbLeft, {}); break;
+      case TKind::Release: RouteMouse(Window, TMouseAction::Up, At, mbLeft, {}); break;
+      case TKind::DoubleClick:
+        for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up, TMouseAction::Down})
+          RouteMouse(Window, Action, At, mbLeft, {});
+        break;
+      case TKind::Wheel: RouteWheel(Window, At, 120, {}); break;
+      default: break;
+    }
+  }
+
   TQueuedLog Log;
   std::vector<TWinControl*> Roots;
 
@@ -101,9 +126,6 @@ private:
   TModalResponder FPreviousResponder;
   TDialogBox FPreviousBox;
 };
-
-// Where each kind of input is made: over B, or typed to the focused window.
-enum class TKind { Key, Character, Press, Release, DoubleClick, Wheel };
 
 // What a box or a menu answered, into the log.
 String answer(const QString& Chosen) { return QString(Chosen).remove(u'&'); }
@@ -146,8 +168,9 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
       {TMeanwhile::Menu, TKind::DoubleClick, {"menu none", "B release", "B press", "A key \x1b", "A char \x1b"}},
       {TMeanwhile::Menu, TKind::Wheel, {"menu none"}},
       // The busy click opened a message box: Return answers its default,
-      // "n" its access key; the main window below it gets nothing.
+      // "n" and Alt+N its access key; the main window below it gets nothing.
       {TMeanwhile::Box, TKind::Key, {"box Yes"}},
+      {TMeanwhile::Box, TKind::AltKey, {"box No"}},
       {TMeanwhile::Box, TKind::Character, {"box No"}},
       {TMeanwhile::Box, TKind::Press, {"box No"}},
       {TMeanwhile::Box, TKind::Release, {"box No"}},
@@ -155,7 +178,7 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
       {TMeanwhile::Box, TKind::Wheel, {"box No"}},
   };
   const char* const Meanwhiles[] = {"disabled", "hidden", "menu", "box"};
-  const char* const Kinds[] = {"key", "character", "press", "release", "double click", "wheel"};
+  const char* const Kinds[] = {"key", "Alt+letter", "character", "press", "release", "double click", "wheel"};
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(Meanwhiles[int(C.Meanwhile)]) + ", " + Kinds[int(C.Kind)]);
     TQueuedBox* Main = root("Main", {0, 0, 300, 200});
@@ -176,16 +199,16 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
                    C.Meanwhile == TMeanwhile::Box ? QStringLiteral("\r") : QStringLiteral("q"));
           RouteKey(Focused, false, C.Meanwhile == TMeanwhile::Box ? VK_RETURN : 'Q', {});
           break;
-        case TKind::Character: RouteCommit(Focused, C.Meanwhile == TMeanwhile::Box ? "n" : "q"); break;
-        case TKind::Press: RouteMouse(B->Handle(), TMouseAction::Down, OverB, mbLeft, {}); break;
-        case TKind::Release: RouteMouse(B->Handle(), TMouseAction::Up, OverB, mbLeft, {}); break;
-        case TKind::DoubleClick:
-          for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up, TMouseAction::Down})
-            RouteMouse(B->Handle(), Action, OverB, mbLeft, {});
+        case TKind::AltKey:
+          RouteKey(Focused, true, VK_MENU, {ssAlt});
+          RouteKey(Focused, true, 'N', {ssAlt}, QStringLiteral("n"));
+          RouteKey(Focused, false, 'N', {ssAlt});
+          RouteKey(Focused, false, VK_MENU, {});
           break;
-        case TKind::Wheel: RouteWheel(B->Handle(), OverB, 120, {}); break;
+        case TKind::Character: RouteCommit(Focused, C.Meanwhile == TMeanwhile::Box ? "n" : "q"); break;
+        default: pointerInput(C.Kind, B->Handle(), OverB); break;
       }
-      const bool Mouse = C.Kind != TKind::Key && C.Kind != TKind::Character;
+      const bool Mouse = C.Kind != TKind::Key && C.Kind != TKind::AltKey && C.Kind != TKind::Character;
       if (Mouse && (C.Meanwhile == TMeanwhile::Menu || C.Meanwhile == TMeanwhile::Box))
         RouteKey(Focused, true, VK_ESCAPE, {}, QStringLiteral("\x1b"));
     };
@@ -237,6 +260,149 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
     freeWindows();
     test::ResetUi();
   }
+}
+
+// Mouse input made on B while the program is busy goes to B alone, though
+// another window lies over the point when it is taken out: a top level or
+// a child of the main window shown there since, or a child moved there.
+TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
+  enum class TCame { TopLevel, Child, Moved };
+  struct Case {
+    TCame Came;
+    TKind Kind;
+    TQueuedLog Expected;
+  };
+  // B passes the wheel on to its parent, as a control that does not scroll.
+  const TQueuedLog Double{"B press", "B release", "B double"}, Wheel{"B wheel", "Main wheel"};
+  const Case Cases[] = {
+      {TCame::TopLevel, TKind::Press, {"B press"}}, {TCame::TopLevel, TKind::Release, {"B release"}},
+      {TCame::TopLevel, TKind::DoubleClick, Double}, {TCame::TopLevel, TKind::Wheel, Wheel},
+      {TCame::Child, TKind::Press, {"B press"}},    {TCame::Child, TKind::Release, {"B release"}},
+      {TCame::Child, TKind::DoubleClick, Double},    {TCame::Child, TKind::Wheel, Wheel},
+      {TCame::Moved, TKind::Press, {"B press"}},    {TCame::Moved, TKind::Release, {"B release"}},
+      {TCame::Moved, TKind::DoubleClick, Double},    {TCame::Moved, TKind::Wheel, Wheel},
+  };
+  const char* const Cames[] = {"top level shown", "child shown", "child moved"};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(Cames[int(C.Came)]) + ", kind " + std::to_string(int(C.Kind)));
+    TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+    TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
+    TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+    TQueuedBox* E = box(Main, "E", Bounds(150, 10, 100, 50));
+    test::Activate(Main);
+    A->SetFocus();
+    const TPoint OverB = B->ClientToScreen({20, 20});
+    A->Busy = [&] {
+      Log.clear();
+      pointerInput(C.Kind, B->Handle(), OverB);
+      switch (C.Came) {
+        case TCame::TopLevel: root("N", {0, 80, 300, 200}); break;
+        case TCame::Child: box(Main, "C", Bounds(0, 90, 200, 80))->BringToFront(); break;
+        case TCame::Moved:
+          E->SetBoundsRect(Bounds(0, 90, 200, 80));
+          E->BringToFront();
+          break;
+      }
+      ASSERT_NE(WindowFromPoint(OverB), B->Handle()) << "nothing came over the point";
+    };
+    RouteKey(GetFocus(), true, VK_F5, {});
+    ASSERT_TRUE(test::PumpUntilIdle());
+    EXPECT_EQ(Log, C.Expected);
+    freeWindows();
+    test::ResetUi();
+  }
+}
+
+// Three clicks on B at an ordinary pace while the program is busy; the
+// double click opens a modal window whose box M comes under the pointer.
+// The third click was made on the main window, which the modal window has
+// disabled when it is taken: it presses nothing, M included, and brings the
+// modal window forward.  So also when the window system hands the third
+// click to M, which showed there before the click was made: it came too
+// soon after the double click for the user to have seen M.
+TEST_F(QueuedInputTest, AClickBehindADoubleClickThatOpensAModalWindowPressesNothing) {
+  for (const bool ToModal : {false, true}) {
+    SCOPED_TRACE(ToModal ? "third click handed to the modal window" : "third click made before it showed");
+    TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+    TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
+    TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+    test::Activate(Main);
+    A->SetFocus();
+    const TPoint OverB = B->ClientToScreen({20, 20});
+    const auto click = [&](HWND Window) {
+      for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up}) RouteMouse(Window, Action, OverB, mbLeft, {});
+    };
+    TQueuedBox* D = nullptr;
+    B->OnDouble = [&] {
+      D = root("D", {0, 60, 300, 300});
+      TQueuedBox* M = box(D, "M", Bounds(0, 0, 200, 150));
+      // as a modal run starts: the capture goes, the other windows are disabled
+      ReleaseCapture();
+      EnableWindow(Main->Handle(), false);
+      ActivateWindow(D->Handle());
+      M->SetFocus();
+      ASSERT_EQ(WindowFromPoint(OverB), M->Handle());
+      if (ToModal) click(M->Handle());
+    };
+    A->Busy = [&] {
+      Log.clear();
+      click(B->Handle());
+      click(B->Handle());
+      if (!ToModal) click(B->Handle());
+    };
+    RouteKey(GetFocus(), true, VK_F5, {});
+    ASSERT_TRUE(test::PumpUntilIdle());
+    EXPECT_EQ(Log, (TQueuedLog{"B press", "B release", "B double"}));
+    ASSERT_TRUE(D);
+    EXPECT_EQ(GetActiveWindow(), D->Handle()) << "the modal window let go";
+    freeWindows();
+    test::ResetUi();
+  }
+}
+
+// Counts the raises of the Qt modal window in front.
+class TModalRaises : public QObject {
+public:
+  int Count = 0;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::ZOrderChange && Watched == QApplication::activeModalWidget()) ++Count;
+    return false;
+  }
+};
+
+// A click made on the main window while the busy click was opening a
+// message box is refused under the box, as one made once it showed: the
+// box comes forward, not the main window, and keeps the keyboard (the
+// Escape typed behind the click answers it).
+TEST_F(QueuedInputTest, AClickRefusedUnderAMessageBoxBringsTheBoxForward) {
+  TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+  TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
+  TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+  test::Activate(Main);
+  A->SetFocus();
+  int OursForward = 0;
+  TInputHooks Hooks = SetInputHooks({});
+  Hooks.RefusedPress = [&OursForward, Previous = Hooks.RefusedPress] {
+    ++OursForward;
+    if (Previous) Previous();
+  };
+  SetInputHooks(Hooks);
+  TModalRaises Raises;
+  qApp->installEventFilter(&Raises);
+  A->Busy = [&] {
+    Log.clear();
+    pointerInput(TKind::Press, B->Handle(), B->ClientToScreen({20, 20}));
+    pointerInput(TKind::Release, B->Handle(), B->ClientToScreen({20, 20}));
+    RouteKey(GetFocus(), true, VK_ESCAPE, {}, QStringLiteral("\x1b"));
+    const TModalResult R = MessageDlg(QStringLiteral("Remove?"), mtConfirmation, {mbYes, mbNo}, 0);
+    Log.push_back(R == mrNo ? "box No" : "box other");
+  };
+  RouteMouse(A->Handle(), TMouseAction::Down, A->ClientToScreen({5, 5}), mbLeft, {});
+  ASSERT_TRUE(test::PumpUntilIdle());
+  qApp->removeEventFilter(&Raises);
+  EXPECT_EQ(Log, (TQueuedLog{"box No"}));
+  EXPECT_EQ(OursForward, 0) << "the main window came forward over the box";
+  EXPECT_GT(Raises.Count, 0) << "the box did not come forward";
 }
 
 }  // namespace

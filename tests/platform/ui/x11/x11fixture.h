@@ -15,11 +15,11 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/inputmark_p.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
-#include "platform/ui/windowing/wmhints_p.h"
 #include "tests/platform/ui/x11/xserver.h"
 #include "tests/support/testing.h"
 

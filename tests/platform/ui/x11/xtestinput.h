@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace x11test {
 
@@ -66,6 +67,9 @@ public:
   // The server is reachable and offers XTEST.
   bool Ready() const { return !xcb_connection_has_error(FConnection) && FHasTest && FMapping; }
 
+  // The next event comes Milliseconds after the one before, as a user's
+  // hand paces them: the server waits that long before it makes it.
+  void After(std::uint32_t Milliseconds) { FDelay = Milliseconds; }
   void MoveTo(int ScreenX, int ScreenY) { fake(MotionNotify, /*Detail=*/0, ScreenX, ScreenY); }
   void Press(TXButton Button) { fake(ButtonPress, Button); }
   void Release(TXButton Button) { fake(ButtonRelease, Button); }
@@ -159,6 +163,7 @@ private:
     TRequest Out{};
     Out.Body.Type = Type;
     Out.Body.Detail = Detail;
+    Out.Body.Time = std::exchange(FDelay, 0);
     Out.Body.Root = Type == MotionNotify ? FRoot : 0;
     Out.Body.RootX = std::int16_t(X);
     Out.Body.RootY = std::int16_t(Y);
@@ -176,6 +181,7 @@ private:
   xcb_connection_t* FConnection;
   xcb_window_t FRoot = 0;
   bool FHasTest = false;
+  std::uint32_t FDelay = 0;  // After's, for the next event
   xcb_keycode_t FMinKeycode = 0;
   std::uint8_t FKeycodeCount = 0;
   xcb_get_keyboard_mapping_reply_t* FMapping = nullptr;

@@ -24,8 +24,9 @@
 // 1.00x); the editor of a new reference 91 / 103 ms (2.3x / 3.3x; 1.10x);
 // the editor's first open 83 / 61 ms, later ones 3 ms (1.10x): what is left
 // of the first open is its first paint into fresh window images, not data.
-// Closing the editor of a new reference refreshes the list, which reads
-// every value of the catalog (3.4x / 24x resident once it ends).
+// Closing the editor of a new reference refreshes the list, which reads the
+// loaded ranges again: 1.11x / 1.11x resident once it ends (3.4x / 24x
+// when a refresh read every value of the catalog).
 #include "app/refeditor.h"
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"

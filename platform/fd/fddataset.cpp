@@ -868,16 +868,18 @@ std::vector<TFDRecordId> TFDDataSet::unreadPage(TFDRecordId Id) {
 
 const TFDRow& TFDDataSet::fullRow(TFDRecordId Id) {
   if (!FDeferred || !FDeferred->Incomplete(Id)) return FStore.Row(Id);
-  const TFDRow& Side = sideRow(Id);
-  const TFDRow& Row = FStore.Row(Id);
+  FStore.PatchRow(Id, withDeferred(FStore.Row(Id), sideRow(Id)));
+  FDeferred->SetInline(Id);
+  return FStore.Row(Id);
+}
+
+TFDRow TFDDataSet::withDeferred(const TFDRow& Row, const TFDRow& Side) const {
   TFDRowBuilder Builder;
   for (int Column = 0; Column < FColumnCount; ++Column) {
     const int Slot = FDeferred->SlotOf(Column);
     Builder.Add(Slot < 0 ? Row.Value(Column) : Side.Value(Slot));
   }
-  FStore.PatchRow(Id, Builder.Finish());
-  FDeferred->SetInline(Id);
-  return FStore.Row(Id);
+  return Builder.Finish();
 }
 
 void TFDDataSet::readColumns(const std::vector<int>& Columns) {
@@ -1054,20 +1056,23 @@ bool TFDDataSet::insertKeepsRanges(const TFDBuffer& Buffer, const TFDRow& Row) {
 // refresh
 
 void TFDDataSet::InternalRefresh() {
-  std::vector<TFDRow> Rows;
-  if (!FetchRows(Rows)) return;
-  // Every row is here now; the ones not loaded yet join as new records.
-  forgetRanges();
   const TFDRecordId Current = FCursorId;
-  // Rows are matched by their key values, or by all of them without a key.
-  if (const std::vector<int> Key = KeyColumns(); Key.empty())
-    readColumns(FDeferred ? FDeferred->Columns() : std::vector<int>());
-  else
-    readColumns(Key);
-  overlayRows(std::move(Rows));
-  // FetchRows reads every value, and the records it did not return are gone
-  // or held by the change log.
-  FDeferred.reset();
+  if (!(FByRanges && refreshRanges())) {
+    std::vector<TFDRow> Rows;
+    if (!FetchRows(Rows)) return;
+    // Every row is here now; the ones not loaded yet join as new records.
+    forgetRanges();
+    // Rows are matched by their key values, or by all of them without a key.
+    if (const std::vector<int> Key = KeyColumns(); Key.empty())
+      readColumns(FDeferred ? FDeferred->Columns() : std::vector<int>());
+    else
+      readColumns(Key);
+    // FetchRows reads every value, and the records it does not return are
+    // gone or held by the change log, whose rows are whole.
+    FDeferred.reset();
+    std::vector<TFDRecordId> Matches = matchRows(Rows);
+    overlayRows(std::move(Rows), Matches);
+  }
   FViewDirty = true;
   FCursorId = NoRecordId;
   ensureView();
@@ -1075,7 +1080,54 @@ void TFDDataSet::InternalRefresh() {
   setCursor(Pos >= 0 ? Pos : FView.Size() > 0 ? 0 : -1);
 }
 
-void TFDDataSet::overlayRows(std::vector<TFDRow> Rows) {
+bool TFDDataSet::refreshRanges() {
+  // Rows are matched by a key the loaded rows hold.
+  const std::vector<int> Key = KeyColumns();
+  if (Key.empty() || (FDeferred && std::any_of(Key.begin(), Key.end(),
+                                               [this](int Column) { return FDeferred->SlotOf(Column) >= 0; })))
+    return false;
+  // Everything is read before anything changes: a failed read leaves the
+  // records as they were.
+  std::vector<TFDRow> Rows;
+  std::unordered_set<QByteArray, TFDBytesHash> Keys;
+  TFDRowBuilder Builder;
+  for (const std::vector<Int64>& Range : FLoadedRanges) {
+    std::vector<TFDRow> RangeRows;
+    if (!FetchRange(FRangeColumns, std::vector<Variant>(Range.begin(), Range.end()), RangeRows)) return false;
+    // A row the file moves between two loaded ranges while they are read
+    // is taken once.
+    for (TFDRow& Row : RangeRows)
+      if (Keys.insert(identityOf(Row, Key, Builder)).second) Rows.push_back(std::move(Row));
+  }
+  std::vector<TFDRecordId> Matches = matchRows(Rows);
+  readPendingOld(Rows, Matches);
+  overlayRows(std::move(Rows), Matches);
+  FLoadedKeys = std::move(Keys);
+  // Every record loaded sits where the file gives it now.
+  FWritten.clear();
+  return true;
+}
+
+void TFDDataSet::readPendingOld(std::vector<TFDRow>& Rows, std::vector<TFDRecordId>& Matches) {
+  if (!FDeferred) return;
+  std::vector<std::size_t> Wanted;
+  std::vector<const TFDRow*> Asked;
+  for (std::size_t I = 0; I < Rows.size(); ++I)
+    if (Matches[I] != NoRecordId && FChangeLog.Pending(Matches[I])) {
+      Wanted.push_back(I);
+      Asked.push_back(&Rows[I]);
+    }
+  if (Asked.empty()) return;
+  std::vector<TFDRow> Values = FetchDeferred(Asked);
+  for (std::size_t I = 0; I < Wanted.size(); ++I) {
+    TFDRow& Row = Rows[Wanted[I]];
+    // A row the file dropped since the range was read is gone.
+    if (Values[I].IsEmpty()) Matches[Wanted[I]] = NoRecordId;
+    Row = Values[I].IsEmpty() ? TFDRow() : withDeferred(Row, Values[I]);
+  }
+}
+
+std::vector<TFDRecordId> TFDDataSet::matchRows(const std::vector<TFDRow>& Rows) {
   const std::vector<int> Key = KeyColumns();
   TFDRowBuilder Builder;
   auto keyOf = [&](const TFDRow& Row) { return identityOf(Row, Key, Builder); };
@@ -1086,28 +1138,42 @@ void TFDDataSet::overlayRows(std::vector<TFDRow> Rows) {
     std::size_t Next = 0;
   };
   std::unordered_map<QByteArray, TBucket, TFDBytesHash> Known;
-  const std::vector<TFDRecordId> OldNatural = FStore.Natural();
-  for (const TFDRecordId Id : OldNatural) {
+  for (const TFDRecordId Id : FStore.Natural()) {
     const TFDChange* Pending = FChangeLog.Pending(Id);
     if (Pending && Pending->Kind == TFDChangeKind::Insert) continue;
     Known[keyOf(Pending ? Pending->Old : FStore.Row(Id))].Ids.push_back(Id);
   }
+  std::vector<TFDRecordId> Matches(Rows.size(), NoRecordId);
+  for (std::size_t I = 0; I < Rows.size(); ++I) {
+    const auto Found = Known.find(keyOf(Rows[I]));
+    if (Found != Known.end() && Found->second.Next < Found->second.Ids.size())
+      Matches[I] = Found->second.Ids[Found->second.Next++];
+  }
+  return Matches;
+}
+
+void TFDDataSet::overlayRows(std::vector<TFDRow> Rows, const std::vector<TFDRecordId>& Matches) {
+  const std::vector<TFDRecordId> OldNatural = FStore.Natural();
   std::vector<TFDRecordId> Natural;
   Natural.reserve(Rows.size());
   std::vector<bool> Matched(OldNatural.empty() ? 0 : *std::max_element(OldNatural.begin(), OldNatural.end()) + 1);
-  for (TFDRow& Row : Rows) {
-    const auto Found = Known.find(keyOf(Row));
-    if (Found == Known.end() || Found->second.Next == Found->second.Ids.size()) {
-      Natural.push_back(FStore.AddUnplaced(std::move(Row)));
+  TFDRecordId Last = NoRecordId;
+  for (std::size_t I = 0; I < Rows.size(); ++I) {
+    TFDRow& Row = Rows[I];
+    const TFDRecordId Id = Matches[I];
+    if (Row.IsEmpty()) continue;
+    if (Id == NoRecordId) {
+      Natural.push_back(Last = FStore.AddUnplaced(std::move(Row)));
       continue;
     }
-    const TFDRecordId Id = Found->second.Ids[Found->second.Next++];
     // A pending change keeps the record's cached values; the database's
     // new values become what it is applied against.
-    if (TFDChange* Pending = FChangeLog.Pending(Id))
+    if (TFDChange* Pending = FChangeLog.Pending(Id)) {
       Pending->Old = std::move(Row);
-    else
+    } else {
       FStore.ReplaceRow(Id, std::move(Row));
+      if (FDeferred) FDeferred->SetUnread(Id);
+    }
     Matched[Id] = true;
     Natural.push_back(Id);
   }
@@ -1116,6 +1182,7 @@ void TFDDataSet::overlayRows(std::vector<TFDRow> Rows) {
   for (const TFDRecordId Id : OldNatural)
     if (!Matched[Id] && FChangeLog.Refers(Id)) Natural.push_back(Id);
   FStore.Rebuild(std::move(Natural));
+  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
 }
 
 // ---------------------------------------------------------------------------

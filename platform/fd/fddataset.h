@@ -185,7 +185,9 @@ protected:
   void InternalCancel() override;
   // Re-runs the rows (FetchRows) and lays the change log over them: a row
   // matched to a record (by KeyColumns, else all values) keeps the record's
-  // id and any pending change; pending inserts stay.
+  // id and any pending change; pending inserts stay.  Rows loaded by ranges
+  // with a key stay so: only the loaded ranges are read again (FetchRange),
+  // with their values left to demand.
   void InternalRefresh() override;
   void InternalPost() override;
   void InternalDelete() override;
@@ -236,7 +238,7 @@ protected:
   // full load shows.  Edits, inserts and deletes within the loaded ranges
   // load nothing more: an appended row follows every row of its range, an
   // inserted one goes before the record of its range it was inserted at,
-  // as in a full load.
+  // as in a full load.  A refresh reads the loaded ranges again and no other.
   void LoadByRanges() { FByRanges = true; }
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);
@@ -288,6 +290,8 @@ private:
   std::vector<TFDRecordId> unreadPage(TFDRecordId Id);
   // The record's row with every value in it.
   const TFDRow& fullRow(TFDRecordId Id);
+  // Row with the deferred columns' placeholders filled from Side.
+  TFDRow withDeferred(const TFDRow& Row, const TFDRow& Side) const;
   // Every record's row holds Columns' values (orders and keys compare rows).
   void readColumns(const std::vector<int>& Columns);
   void forgetRead(TFDRecordId Id);
@@ -307,7 +311,19 @@ private:
   // changes
   void applyOne(TFDApplyItem& Item);
   void revert(TFDChange& Change);
-  void overlayRows(std::vector<TFDRow> Rows);
+  // Refresh of rows loaded by ranges: the loaded ranges are read again as
+  // they load, their values left to demand; false, nothing read, when they
+  // cannot be (no key the loaded rows hold, a range the class cannot read).
+  bool refreshRanges();
+  // The record each row is (by KeyColumns, else all values), NoRecordId
+  // for a new row.
+  std::vector<TFDRecordId> matchRows(const std::vector<TFDRow>& Rows);
+  // Rows matched to records with a pending change get their values left to
+  // demand: the change is applied against them and cancelled to them.
+  void readPendingOld(std::vector<TFDRow>& Rows, std::vector<TFDRecordId>& Matches);
+  // Rows, as read, become the records (matched ones keep their ids); an
+  // empty row is skipped.
+  void overlayRows(std::vector<TFDRow> Rows, const std::vector<TFDRecordId>& Matches);
 
   // records
   TFDRecordStore FStore;

@@ -396,7 +396,6 @@ TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
   } Cases[] = {
       {"the master unlinked", [](TFDQuery* Q) { Q->SetMasterSource(nullptr); }},
       {"an order on a column left to demand", [](TFDQuery* Q) { Q->SetIndexFieldNames(QStringLiteral("author;number")); }},
-      {"a refresh", [](TFDQuery* Q) { Q->Refresh(); }},
       {"a range by a text column",
        [](TFDQuery* Q) {
          Q->SetMasterFields(QStringLiteral("sbgr4_name"));
@@ -423,6 +422,85 @@ TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
     ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(10), {}));
     EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
   }
+}
+
+// A refresh of rows loaded by ranges reads those ranges again and no other:
+// it shows what another connection changed, added and removed in them, the
+// current record stays current, and cached changes stay, cancelled to the
+// values the file holds now.
+TEST_P(TDeferredTest, ARefreshReadsTheLoadedRangesAgainAndNoOther) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  TFDQuery* Master = Subgroups();
+  TDataSource* Source = SourceOn(Master);
+  TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+  TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+  auto both = [&](const std::function<void(TFDQuery*)>& Step) {
+    for (TFDQuery* Query : {Ahead, OnDemand}) Step(Query);
+  };
+  both([&](TFDQuery* Q) {
+    Q->SetCachedUpdates(true);
+    Q->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+    BySubgroup(Q, Source);
+    Q->Open();
+  });
+  for (const int Subgroup : {12, 11}) ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+  auto number = [](TFDQuery* Q) { return Q->FieldByName(QStringLiteral("number"))->AsInteger(); };
+  auto text = [](TFDQuery* Q, const char* Name) { return Q->FieldByName(QLatin1String(Name))->AsString(); };
+  OnDemand->SetRecNo(2);
+  const int Edited = number(OnDemand);
+  OnDemand->SetRecNo(7);
+  const int Deleted = number(OnDemand);
+  both([](TFDQuery* Q) {
+    Q->SetRecNo(2);
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("author"))->SetAsString(QStringLiteral("cached"));
+    Q->Post();
+    Q->Append();
+    Q->FieldByName(QStringLiteral("author"))->SetAsString(QStringLiteral("appended"));
+    Q->Post();
+    Q->SetRecNo(5);
+  });
+  const int Current = number(OnDemand);
+  ASSERT_NE(Current, Deleted);
+  text(OnDemand, "summary");
+
+  TRawConnection Other(Catalog.File.Path);
+  const QByteArray Changes = QStringLiteral(
+      "UPDATE bibliona SET summary = 'outside' WHERE number IN (%1, %2);"
+      "UPDATE bibliona SET author = 'elsewhere' WHERE number IN (2, 3);"
+      "DELETE FROM bibliona WHERE number = %3;"
+      "INSERT INTO bibliona (number, sbgr4_nmb, source, data_make) VALUES (2001, 11, 'new here', 2003), "
+      "(2002, 13, 'new there', 2003);").arg(Current).arg(Edited).arg(Deleted).toUtf8();
+  ASSERT_EQ(Other.Exec(Changes.constData()), SQLITE_OK);
+  Catalog.Trace.Clear();
+  OnDemand->Refresh();
+  // Rows on demand read the ranges loaded (10 at open, 12, 11), not 13 nor
+  // every row.
+  const std::vector<String>& Statements = Catalog.Trace.Statements;
+  EXPECT_EQ(std::count(Statements.begin(), Statements.end(), OnDemand->SQL()->Text()), RowsOnDemand() ? 0 : 1);
+  EXPECT_EQ(std::count_if(Statements.begin(), Statements.end(),
+                          [](const String& S) { return S.contains(QStringLiteral("fd_range")); }),
+            RowsOnDemand() ? 3 : 0);
+  Ahead->Refresh();
+  EXPECT_EQ(number(OnDemand), Current);
+  EXPECT_EQ(text(OnDemand, "summary"), QStringLiteral("outside"));
+  auto same = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_EQ(OnDemand->RecNo(), Ahead->RecNo());
+    EXPECT_EQ(currentRow(OnDemand), currentRow(Ahead));
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  };
+  same("refreshed");
+  for (const int Subgroup : {12, 13, 11}) {
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    same("a master move");
+  }
+  both([](TFDQuery* Q) { Q->CancelUpdates(); });
+  same("cancelled");
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(Edited), {}));
+  EXPECT_EQ(text(OnDemand, "summary"), QStringLiteral("outside"));
+  EXPECT_NE(text(OnDemand, "author"), QStringLiteral("cached"));
 }
 
 // Inside the connection's open transaction, what is read on demand before

@@ -2,6 +2,7 @@
 
 #include "platform/ui/windowing/caption_p.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 

@@ -485,7 +485,7 @@ MSG mouseMessage(HWND Target, LRESULT Hit, UINT ClientMsg, WPARAM Keys, TPoint S
 // have minimized a message box (openbox offers it whatever the hints say)
 // or left it behind another window.
 void bringForward(QWidget* Front) {
-  if (Front->isMinimized()) Front->showNormal();
+  if (!ui_detail::RestoreIfIconic(Front->windowHandle()) && Front->isMinimized()) Front->showNormal();
   Front->raise();
   Front->activateWindow();
 }

@@ -218,6 +218,25 @@ void WatchButtonPresses(void (*Pressed)(QWindow* Window)) {
   QCoreApplication::instance()->installNativeEventFilter(&Presses);
 }
 
+bool RestoreIfIconic(QWindow* Window) {
+  xcb_connection_t* Connection = connection();
+  if (!Connection || !Window || !Window->handle()) return false;
+  const xcb_window_t Id = xcb_window_t(Window->winId());
+  const xcb_atom_t State = internAtom(Connection, QByteArrayLiteral("WM_STATE"));
+  xcb_get_property_reply_t* Reply =
+      xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Id, State, State, 0, 1), nullptr);
+  constexpr std::uint32_t Iconic = 3;
+  const bool WasIconic = Reply && Reply->format == 32 && xcb_get_property_value_length(Reply) >= 4 &&
+                         *static_cast<const std::uint32_t*>(xcb_get_property_value(Reply)) == Iconic;
+  std::free(Reply);
+  // Mapping an iconic window asks its manager to show it normal again.
+  if (WasIconic) {
+    xcb_map_window(Connection, Id);
+    xcb_flush(Connection);
+  }
+  return WasIconic;
+}
+
 bool TakeManagerAltPress() {
   TManagerAltPresses& Presses = managerAltPresses();
   return Presses.App == QCoreApplication::instance() && std::exchange(Presses.Taken, false);
@@ -311,6 +330,7 @@ void SetWindowManagerHints(QWidget*, DWORD) {}
 TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
 bool TakeManagerAltPress() { return false; }
 void WatchButtonPresses(void (*)(QWindow*)) {}
+bool RestoreIfIconic(QWindow*) { return false; }
 bool CompositingManagerRunning() { return false; }
 
 #endif

@@ -47,6 +47,12 @@ bool TakeManagerAltPress();
 // each application object; nothing without an X server.
 void WatchButtonPresses(void (*Pressed)(QWindow* Window));
 
+// Asks the window manager to show Window normal when it is iconic
+// (minimized) on the server, which Qt learns some time later: a press read
+// in the same batch as the manager's minimize finds Qt's state not yet
+// changed.  Whether it was iconic; false without an X server.
+bool RestoreIfIconic(QWindow* Window);
+
 // Whether a compositing manager blends the windows of the display, so a
 // window's translucent pixels show what lies beneath.  False on a platform
 // other than X11.

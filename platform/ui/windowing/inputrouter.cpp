@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/qtinputbridge_p.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
+#include "platform/ui/windowing/wmhints_p.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -480,14 +481,33 @@ MSG mouseMessage(HWND Target, LRESULT Hit, UINT ClientMsg, WPARAM Keys, TPoint S
   return inputMsg(Target, ClientMsg, Keys, PointToLParam(FindWindowObject(Target)->ScreenToClient(Screen)));
 }
 
+// The Qt window in front comes forward restored and active: a manager may
+// have minimized a message box (openbox offers it whatever the hints say)
+// or left it behind another window.
+void bringForward(QWidget* Front) {
+  if (!ui_detail::RestoreIfIconic(Front->windowHandle()) && Front->isMinimized()) Front->showNormal();
+  Front->raise();
+  Front->activateWindow();
+}
+
+// A press Qt drops, made on a window of the program below its modal window
+// (a message box, a file dialog), brings that forward: nothing else would
+// show a minimized box again, and the program would look hung.
+void pressedBelowQtModal(QWindow* Window) {
+  QWidget* Front = qtWindowInFront();
+  if (!Front || Front == popupInFront()) return;
+  for (QWindow* W = Window; W; W = W->parent(QWindow::IncludeTransients))
+    if (W == Front->windowHandle()) return;
+  bringForward(Front);
+}
+
 // A refused press acts as a click on a window below a modal one does when
 // the program is idle: a Qt window of the program in front (a message box)
 // comes forward, else, where the press's top level is disabled, the modal
 // window of ours.
 void refusePress(HWND Window) {
   if (QWidget* Front = qtWindowInFront()) {
-    Front->raise();
-    Front->activateWindow();
+    bringForward(Front);
     return;
   }
   const TInputHooks& H = router().Hooks;
@@ -911,6 +931,7 @@ TRouterFilter& filter() {
     if (QCoreApplication* App = QCoreApplication::instance()) {
       R.SystemFilter = new TSystemFilter(App);
       App->installEventFilter(R.SystemFilter);
+      ui_detail::WatchButtonPresses(pressedBelowQtModal);
     }
   }
   return *R.Filter;

@@ -31,9 +31,10 @@
 //     any more (disabled, hidden, destroyed, below a modal window since),
 //     and, before the capture is asked, while a Qt window of the program is
 //     in front of ours (a message box).  A refused press acts as a click on
-//     such a window does when the program is idle: the Qt window in front,
-//     else the modal one of ours, comes forward and keeps the keyboard
-//     (TInputHooks::RefusedPress).  The release, the moves made with the
+//     such a window does when the program is idle: the Qt window in front
+//     (restored if minimized), else the modal one of ours, comes forward and
+//     keeps the keyboard (TInputHooks::RefusedPress).  So does a press Qt
+//     drops itself, made on a window below its modal window.  The release, the moves made with the
 //     button held and the double click behind a refused press are refused
 //     with it, before the capture is asked too;
 //   - a press whose top level is not the active one sends WM_MOUSEACTIVATE

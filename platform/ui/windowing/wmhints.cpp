@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef BIBLIONA_WITH_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -145,7 +146,96 @@ void watchManagerAltPresses() {
   QCoreApplication::instance()->installNativeEventFilter(&Presses);
 }
 
+// The window a button press (not a wheel turn) is reported on, or none.
+// Qt takes the mouse through the X input extension where the server has
+// its second version (Major, its events' opcode; 0 without it), so the
+// press comes as that extension's device event, laid out as the core one
+// only up to its fixed 32 bytes: type, opcode, sequence, length, event
+// type (2 bytes), device (2), time (4), button (4), root (4), window (4).
+std::optional<xcb_window_t> pressedWindow(const xcb_generic_event_t* Event, std::uint8_t Major) {
+  constexpr std::uint32_t FirstWheel = 4, LastWheel = 7;
+  constexpr std::uint16_t DevicePress = 4;
+  std::uint32_t Button = 0;
+  xcb_window_t Window = XCB_NONE;
+  const std::uint8_t Type = Event->response_type & 0x7f;
+  if (Type == XCB_BUTTON_PRESS) {
+    const auto* Press = reinterpret_cast<const xcb_button_press_event_t*>(Event);
+    Button = Press->detail;
+    Window = Press->event;
+  } else if (Type == XCB_GE_GENERIC && Major != 0) {
+    const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Event);
+    std::uint16_t EventType = 0;
+    std::memcpy(&EventType, Bytes + 8, sizeof EventType);
+    if (Bytes[1] != Major || EventType != DevicePress) return std::nullopt;
+    std::memcpy(&Button, Bytes + 16, sizeof Button);
+    std::memcpy(&Window, Bytes + 24, sizeof Window);
+  } else {
+    return std::nullopt;
+  }
+  if (Button >= FirstWheel && Button <= LastWheel) return std::nullopt;
+  return Window;
+}
+
+std::uint8_t inputExtensionOpcode(xcb_connection_t* Connection) {
+  const char Name[] = "XInputExtension";
+  xcb_query_extension_reply_t* Reply = xcb_query_extension_reply(
+      Connection, xcb_query_extension(Connection, std::uint16_t(std::strlen(Name)), Name), nullptr);
+  const std::uint8_t Opcode = Reply && Reply->present ? Reply->major_opcode : 0;
+  std::free(Reply);
+  return Opcode;
+}
+
+// Qt drops a press on a window below its modal window without a word to
+// any filter of its events, so the press is seen here, before Qt has it.
+class TButtonPresses : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+    if (Type != "xcb_generic_event_t") return false;
+    const std::optional<xcb_window_t> Pressed =
+        pressedWindow(static_cast<const xcb_generic_event_t*>(Message), InputExtension);
+    if (!Pressed) return false;
+    for (QWindow* Window : QGuiApplication::allWindows())
+      if (Window->handle() && xcb_window_t(Window->winId()) == *Pressed) {
+        Handler(Window);
+        break;
+      }
+    return false;
+  }
+  const QCoreApplication* App = nullptr;
+  std::uint8_t InputExtension = 0;
+  void (*Handler)(QWindow*) = nullptr;
+};
+
 }  // namespace
+
+void WatchButtonPresses(void (*Pressed)(QWindow* Window)) {
+  static TButtonPresses Presses;
+  Presses.Handler = Pressed;
+  xcb_connection_t* Connection = connection();
+  if (!Connection || Presses.App == QCoreApplication::instance()) return;
+  Presses.App = QCoreApplication::instance();
+  Presses.InputExtension = inputExtensionOpcode(Connection);
+  QCoreApplication::instance()->installNativeEventFilter(&Presses);
+}
+
+bool RestoreIfIconic(QWindow* Window) {
+  xcb_connection_t* Connection = connection();
+  if (!Connection || !Window || !Window->handle()) return false;
+  const xcb_window_t Id = xcb_window_t(Window->winId());
+  const xcb_atom_t State = internAtom(Connection, QByteArrayLiteral("WM_STATE"));
+  xcb_get_property_reply_t* Reply =
+      xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Id, State, State, 0, 1), nullptr);
+  constexpr std::uint32_t Iconic = 3;
+  const bool WasIconic = Reply && Reply->format == 32 && xcb_get_property_value_length(Reply) >= 4 &&
+                         *static_cast<const std::uint32_t*>(xcb_get_property_value(Reply)) == Iconic;
+  std::free(Reply);
+  // Mapping an iconic window asks its manager to show it normal again.
+  if (WasIconic) {
+    xcb_map_window(Connection, Id);
+    xcb_flush(Connection);
+  }
+  return WasIconic;
+}
 
 bool TakeManagerAltPress() {
   TManagerAltPresses& Presses = managerAltPresses();
@@ -239,6 +329,8 @@ bool CompositingManagerRunning() {
 void SetWindowManagerHints(QWidget*, DWORD) {}
 TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
 bool TakeManagerAltPress() { return false; }
+void WatchButtonPresses(void (*)(QWindow*)) {}
+bool RestoreIfIconic(QWindow*) { return false; }
 bool CompositingManagerRunning() { return false; }
 
 #endif

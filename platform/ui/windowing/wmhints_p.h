@@ -1,5 +1,5 @@
 // What the windowing layer tells a window manager about its top-level
-// windows, private to the layer.
+// windows, and learns from the X server before Qt, private to the layer.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QWidget;
+class QWindow;
 
 namespace ui_detail {
 
@@ -38,6 +39,19 @@ TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Scr
 // moves a window by Alt and a drag) since the last call.  Watched from the
 // first top level shown on; False without an X server.
 bool TakeManagerAltPress();
+
+// Has Pressed called with the window of the program that the X server
+// reports a mouse button press on (wheel turns are no press), before Qt
+// handles it: Qt drops a press on a window below its modal window (a
+// message box, a file dialog) unseen by any filter of its events.  Once for
+// each application object; nothing without an X server.
+void WatchButtonPresses(void (*Pressed)(QWindow* Window));
+
+// Asks the window manager to show Window normal when it is iconic
+// (minimized) on the server, which Qt learns some time later: a press read
+// in the same batch as the manager's minimize finds Qt's state not yet
+// changed.  Whether it was iconic; false without an X server.
+bool RestoreIfIconic(QWindow* Window);
 
 // Whether a compositing manager blends the windows of the display, so a
 // window's translucent pixels show what lies beneath.  False on a platform

@@ -5,7 +5,8 @@
 // their caption; the Search window (F6) moves by its caption and sizes by
 // its bottom-right corner; under the manager the main window minimizes by
 // its caption's button and comes back as the task bar brings it, and moves
-// by Alt and a drag in it.  The
+// by Alt and a drag in it, and a click on the main window brings a
+// question minimized by the manager back.  The
 // places are read from the server: under a manager the window system drags
 // the window, without one the program does.
 #include "tests/app/x11/shippedx11fixture.h"
@@ -300,6 +301,43 @@ TEST_F(FrameDragX11Test, AClickBelowTheModalWindowBringsItForward) {
   EXPECT_TRUE(shownNormal(*Search));
   EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-forward")));
   escape(*Search);
+}
+
+// The question "Remove reference" asks is a box of Qt's own; once the
+// manager minimized it (openbox offers that in its window menu), a click on
+// the main window brings it back shown normal, in front and with the
+// keyboard: Escape answers it, and nothing is removed.
+TEST_F(FrameDragX11Test, AClickBelowAMinimizedQuestionBringsItBackUnderAManager) {
+  const char* const Count = "SELECT count(*) FROM bibliona";
+  const QString Kept = CatalogValue(path("bibliona.sqlite"), Count);
+  std::vector<int> Buttons;
+  GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+    Buttons = toolButtons(Shot);
+    return int(Buttons.size()) == ToolButtons;
+  });
+  ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+  const QPoint Button(Buttons[RemoveReferenceButton], ToolY);
+  const std::set<xcb_window_t> Before = shownNow();
+  std::optional<TShownWindow> Box;
+  tries(
+      "Remove reference", [&] { X.Activate(Main.Id); clickAt(areaNow(Main), Button); },
+      [&] {
+        for (const TShownWindow& W : windowsBesides(Before))
+          if (W.Name.trimmed() == QLatin1String("Warning")) Box = W;
+        return Box.has_value() || !running();
+      });
+  ASSERT_TRUE(Box) << "\"Remove reference\" asked no question";
+  picture(*Box, QStringLiteral("framedrag-question"));
+  minimizeByTheManager(*Box);
+  const QRect MainArea = areaNow(Main);
+  Input.Click(MainArea.left() + 20, MainArea.bottom() - StatusBarFromBottom);
+  EXPECT_TRUE(WaitUntil([&] { return shownNormal(*Box) && X.OnTopAt(Box->Id, areaNow(*Box).center()); },
+                        WindowSeconds))
+      << "the question stayed minimized or below the main window";
+  ASSERT_TRUE(WaitUntil([&] { return X.Focus() == Box->Id; }, WindowSeconds)) << "the question came back without the keyboard";
+  Input.Key(SymEscape);
+  EXPECT_TRUE(waitGone(Box->Id)) << "Escape left the question open";
+  EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Count), Kept) << "a reference was removed";
 }
 
 // Made smaller than their controls' places, Search and the classification

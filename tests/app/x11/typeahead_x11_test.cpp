@@ -103,6 +103,19 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return !UnderWindowManager() || X.Focus() == Main.Id; }, 10)) << "never focused";
   }
 
+  // The screen point of the tool bar's "Remove reference" button, found in
+  // the main window's picture once the bar shows all its buttons; none when
+  // the bar is not the walk's.
+  std::optional<QPoint> removeReferenceButton() {
+    std::vector<int> Buttons;
+    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+      Buttons = toolButtons(Shot);
+      return int(Buttons.size()) == ToolButtons;
+    });
+    if (int(Buttons.size()) != ToolButtons) return std::nullopt;
+    return areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+  }
+
   // ---- the classification editor's first grid
 
   QPoint rowPoint(const TShownWindow& W, int Row, int X = CellX) {
@@ -252,13 +265,9 @@ TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) 
   for (int Round = 0; Round < Rounds; ++Round) {
     SCOPED_TRACE(Round);
     pointAtMain();
-    std::vector<int> Buttons;
-    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
-      Buttons = toolButtons(Shot);
-      return int(Buttons.size()) == ToolButtons;
-    });
-    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
-    const QPoint Button = areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+    const std::optional<QPoint> RemoveButton = removeReferenceButton();
+    ASSERT_TRUE(RemoveButton) << "the tool bar's buttons are not the walk's";
+    const QPoint Button = *RemoveButton;
     const std::set<xcb_window_t> Before = shownNow();
     whileStopped([&] {
       clickHandedOn(Button);
@@ -352,13 +361,9 @@ TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuesti
       SCOPED_TRACE(std::string("Alt+") + Answer + ", round " + std::to_string(Round));
       const int Kept = CatalogValue(path("bibliona.sqlite"), Count).toInt();
       pointAtMain();
-      std::vector<int> Buttons;
-      GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
-        Buttons = toolButtons(Shot);
-        return int(Buttons.size()) == ToolButtons;
-      });
-      ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
-      const QPoint Button = areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+      const std::optional<QPoint> RemoveButton = removeReferenceButton();
+      ASSERT_TRUE(RemoveButton) << "the tool bar's buttons are not the walk's";
+      const QPoint Button = *RemoveButton;
       const std::set<xcb_window_t> Before = shownNow();
       whileStopped([&] {
         clickHandedOn(Button);

@@ -315,7 +315,9 @@ TEST_F(CaptionX11Test, AfterACaptionDragTheButtonIsUpAndAClickPicksARow) {
   EXPECT_TRUE(waitUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0; })) << "the program holds the button down";
   Input.Click(Row.X, Row.Y);
   EXPECT_TRUE(waitUntil([&] { return List->ItemIndex() == 2; })) << "the row picked is " << List->ItemIndex();
-  EXPECT_EQ(GetCapture(), nullptr);
+  // The press picks the row; the capture it took ends with the release,
+  // which a slow program may not have taken yet.
+  EXPECT_TRUE(waitUntil([] { return GetCapture() == nullptr; })) << "the capture stayed after the click";
 }
 
 // A message box is one of Qt's windows, yet it wears the frame the forms

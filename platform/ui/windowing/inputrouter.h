@@ -109,8 +109,8 @@ struct TInputHooks {
   // The window system activated or deactivated a top level.
   std::function<void(gdi::HWND TopLevel, bool Active)> WindowActivation;
   // A press refused on a window below a modal one (its top level disabled),
-  // when it came or when it was taken: the active window comes forward and
-  // keeps the keyboard.
+  // when it came or when it was taken: the innermost modal window comes
+  // forward, restored if minimized, and keeps the keyboard.
   std::function<void()> RefusedPress;
   // After each routed mouse event: the cursor's screen position and the
   // window the event went to (mouse enter/leave, hints).

@@ -16,6 +16,7 @@
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
 #include "bench/support/rawrows.h"
+#include "bench/support/shippedprogram.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -152,91 +153,6 @@ BENCHMARK(BM_ProgramStartsUpToItsCatalogTest)->Unit(benchmark::kMillisecond)->It
 // ---------------------------------------------------------------------------
 // the shipped program on the X server
 
-// The X server of DISPLAY as the program's user sees it: its top-level
-// windows and what they show.
-class TDisplay {
-public:
-  TDisplay() : FConnection(xcb_connect(nullptr, nullptr)) {
-    if (Connected()) FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
-  }
-  ~TDisplay() { xcb_disconnect(FConnection); }
-  TDisplay(const TDisplay&) = delete;
-  TDisplay& operator=(const TDisplay&) = delete;
-
-  bool Connected() const { return xcb_connection_has_error(FConnection) == 0; }
-
-  // A mapped top level at least MinWidth wide (the main window; the splash is
-  // narrower), 0 for none.
-  xcb_window_t WideWindow(int MinWidth) {
-    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr);
-    if (!Tree) return 0;
-    xcb_window_t Found = 0;
-    const xcb_window_t* Children = xcb_query_tree_children(Tree);
-    for (int I = 0; I < xcb_query_tree_children_length(Tree) && !Found; ++I)
-      if (viewable(Children[I]) && width(Children[I]) >= MinWidth) Found = Children[I];
-    free(Tree);
-    return Found;
-  }
-
-  // Painted: a window before its first paint shows one colour.  Rows across
-  // the window are enough to tell, and reading them costs the server little.
-  bool Painted(xcb_window_t Window) {
-    constexpr int RowStep = 25;
-    constexpr int PixelStep = 3;
-    constexpr int PaintedColours = 5;
-    const int Width = width(Window);
-    std::set<std::uint32_t> Colours;
-    for (int Y = 0; Y < height(Window) && int(Colours.size()) < PaintedColours; Y += RowStep) {
-      xcb_get_image_reply_t* Row = xcb_get_image_reply(
-          FConnection,
-          xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, std::int16_t(Y), std::uint16_t(Width), 1,
-                        ~0u),
-          nullptr);
-      if (!Row) return false;
-      if (xcb_get_image_data_length(Row) >= Width * 4) {
-        const auto* Pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(Row));
-        for (int X = 0; X < Width; X += PixelStep) Colours.insert(Pixels[X] & 0xFFFFFF);
-      }
-      free(Row);
-    }
-    return int(Colours.size()) >= PaintedColours;
-  }
-
-private:
-  bool viewable(xcb_window_t Window) {
-    xcb_get_window_attributes_reply_t* Reply =
-        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, Window), nullptr);
-    const bool Viewable = Reply && Reply->map_state == XCB_MAP_STATE_VIEWABLE && !Reply->override_redirect;
-    free(Reply);
-    return Viewable;
-  }
-  QSize size(xcb_window_t Window) {
-    xcb_get_geometry_reply_t* Reply =
-        xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, Window), nullptr);
-    const QSize Size = Reply ? QSize(Reply->width, Reply->height) : QSize();
-    free(Reply);
-    return Size;
-  }
-  int width(xcb_window_t Window) { return size(Window).width(); }
-  int height(xcb_window_t Window) { return size(Window).height(); }
-
-  xcb_connection_t* FConnection;
-  xcb_window_t FRoot = 0;
-};
-
-// The CPU time a process has used so far, in seconds.
-double processCpuSeconds(qint64 Pid) {
-  QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
-  if (!Stat.open(QIODevice::ReadOnly)) return 0;
-  // utime and stime are the 14th and 15th fields; the name (field 2) may
-  // hold blanks, so counting starts after its closing parenthesis.
-  const QByteArray Line = Stat.readAll();
-  const QList<QByteArray> Fields = Line.mid(Line.lastIndexOf(')') + 2).split(' ');
-  constexpr int UserField = 11;  // field 14 counted from field 3
-  if (Fields.size() <= UserField + 1) return 0;
-  return double(Fields[UserField].toLongLong() + Fields[UserField + 1].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The built program in a folder of its own with a copy of the catalog of
 // References, started for each iteration with its own home and runtime
 // folders on the X server of DISPLAY, and killed once measured (its stores
@@ -247,8 +163,6 @@ double processCpuSeconds(qint64 Pid) {
 void BM_ShippedProgramStartsAndPaints(benchmark::State& State) {
   constexpr int MainWindowMinWidth = 1000;
   constexpr int PollMs = 5;
-  constexpr int RestMs = 250;
-  constexpr int WaitMs = 60000;
   // One connection for the run: a virtual server resets when its last client
   // leaves.
   static TDisplay Display;
@@ -256,47 +170,22 @@ void BM_ShippedProgramStartsAndPaints(benchmark::State& State) {
     State.SkipWithError("needs an X server: run the benchmark under xvfb-run");
     return;
   }
-  QTemporaryDir Folder, Home, Runtime;
-  const auto path = [&Folder](const char* Name) { return Folder.filePath(QString::fromUtf8(Name)); };
-  QFile::copy(QStringLiteral(BIBLIONA_BUILD_DIR "/app/bibliona"), path("bibliona"));
-  QFile::copy(catalogFile(int(State.range(0))).Path(), path("bibliona.sqlite"));
-  QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
-  QFile Settings(path("bibliona.ini"));
-  Settings.open(QIODevice::WriteOnly);
-  Settings.write(ProgramSettings);
-  Settings.close();
-  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-  Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  Env.insert(QStringLiteral("HOME"), Home.path());
-  Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.filePath(QStringLiteral(".config")));
-  Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+  TShippedProgram Program(int(State.range(0)));
   double CpuToRest = 0;
   for (auto _ : State) {
-    QProcess Program;
-    Program.setProcessEnvironment(Env);
-    Program.setWorkingDirectory(Folder.path());
     QElapsedTimer Clock;
     Clock.start();
-    Program.start(path("bibliona"), {});
-    Program.waitForStarted();
-    // Without an event loop the process's end is only learnt by asking.
+    Program.Start();
     xcb_window_t Main = 0;
-    while (Clock.elapsed() < WaitMs && !Program.waitForFinished(0) &&
-           !((Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main)))
-      QThread::msleep(PollMs);
+    const bool Shown = Program.WaitFor(
+        [&] { return (Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main); }, PollMs);
     State.SetIterationTime(double(Clock.nsecsElapsed()) / 1e9);
-    if (!Main) {
-      State.SkipWithError(("the main window never showed painted: " + Program.readAllStandardError()).constData());
+    if (!Shown) {
+      State.SkipWithError(("the main window never showed painted: " + Program.Errors()).constData());
       break;
     }
-    double Cpu = processCpuSeconds(Program.processId());
-    for (double Before = -1; Cpu != Before && Clock.elapsed() < WaitMs; Cpu = processCpuSeconds(Program.processId())) {
-      Before = Cpu;
-      QThread::msleep(RestMs);
-    }
-    CpuToRest += Cpu;
-    Program.kill();
-    Program.waitForFinished();
+    CpuToRest += Program.CpuSecondsAtRest();
+    Program.Stop();
   }
   State.counters["cpu_to_rest_ms"] = benchmark::Counter(CpuToRest * 1000, benchmark::Counter::kAvgIterations);
 }

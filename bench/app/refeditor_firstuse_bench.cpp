@@ -14,22 +14,33 @@
 // every round runs that one too, right after, and its figures show beside
 // (base_*), so both meet the same machine.
 //
+// The shipped program on the X server of DISPLAY (run under xvfb-run; the
+// cases skip without one): F4 and Ins made by the server, timed to the
+// editor's settled picture on the server, then Escape; a fresh start per
+// round, the program's own memory.
+//
 // Yardstick: the later uses in the same process.  Goals: the first use
 // within 2x the later ones, and the memory after it within 1.25x of the
 // memory with the rows shown.
 //
-// Measured in the RelWithDebInfo tree, medians of three interleaved rounds
-// on a loaded machine, 100,000 / 1,000,000 references: the question of a
-// removal 0.02 / 0.02 ms after the command (1.9x the later ones; resident
-// 1.00x); the editor of a new reference 91 / 103 ms (2.3x / 3.3x; 1.10x);
-// the editor's first open 83 / 61 ms, later ones 3 ms (1.10x): what is left
-// of the first open is its first paint into fresh window images, not data.
-// Closing the editor of a new reference refreshes the list, which reads the
-// loaded ranges again: 1.11x / 1.11x resident once it ends (3.4x / 24x
-// when a refresh read every value of the catalog).
+// Measured in the RelWithDebInfo tree, medians of three rounds, 100,000 /
+// 1,000,000 references.  Offscreen: the question of a removal 0.014 / 0.017
+// ms after the command (later ones 0.006 / 0.007 ms; resident 1.00x); the
+// editor's first open 22 / 28 ms, later ones 1.5 / 2.1 ms (1.10x); the
+// editor of a new reference 25 / 25 ms, later ones 3.9 / 4.0 ms (1.10x).
+// The shipped program: first F4 53 / 41 ms, later 8.9 / 8.1 ms; first Ins
+// 61 / 48 ms, later 11 / 11 ms (1.11x).  What the first open does beyond the
+// later ones is the editor window's making and first whole paint, the same
+// at any catalog size: 1,700 fresh pages of window images (at about 10 us a
+// page on this virtual machine, 17 ms of the 22) and every control painted
+// once, where a later open repaints only what changed.  Closing the editor
+// of a new reference refreshes the list, which reads the loaded ranges
+// again: 1.11x resident once it ends (3.4x / 24x when a refresh read every
+// value of the catalog).
 #include "app/refeditor.h"
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
+#include "bench/support/shippedprogram.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -43,16 +54,23 @@
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/windowingunit.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,13 +89,42 @@ struct TRound {
   double ShownMb = 0;  // resident with the rows shown, before any use
   double UsedMb = 0;   // resident at the first use's editor or question
   double EndedMb = 0;  // resident once the first use's command ended
+  // The pages the first use touched for the first time (minor page faults),
+  // and what one such page costs this machine, in microseconds: the window
+  // images a first paint makes are fresh memory, which on some virtual
+  // machines costs far more than the drawing.
+  double FreshPages = 0;
+  double FreshPageUs = 0;
 };
 
 // One use: from the command to its editor or question.
 struct TUse {
   double Ms = -1;
   double Mb = 0;  // resident then
+  long FreshPages = 0;
 };
+
+// The pages this process has touched for the first time so far.
+long minorFaults() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_minflt;
+}
+
+// What touching one fresh page costs here: 16 MB mapped anew and written
+// once, in microseconds per page.
+double freshPageMicroseconds() {
+  constexpr std::size_t Bytes = 16 << 20;
+  const long PageBytes = sysconf(_SC_PAGESIZE);
+  QElapsedTimer Clock;
+  Clock.start();
+  void* Memory = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Memory == MAP_FAILED) return 0;
+  for (std::size_t At = 0; At < Bytes; At += std::size_t(PageBytes)) static_cast<volatile char*>(Memory)[At] = 1;
+  const double Us = double(Clock.nsecsElapsed()) / 1e3;
+  munmap(Memory, Bytes);
+  return Us / double(Bytes / std::size_t(PageBytes));
+}
 
 double median(std::vector<double> Values) {
   if (Values.empty()) return 0;
@@ -85,9 +132,9 @@ double median(std::vector<double> Values) {
   return Values[Values.size() / 2];
 }
 
-// The process's resident memory now, in megabytes.
-double residentMegabytes() {
-  QFile Status(QStringLiteral("/proc/self/status"));
+// A process's resident memory now, in megabytes (this one's by default).
+double residentMegabytes(const QString& Process = QStringLiteral("self")) {
+  QFile Status(QStringLiteral("/proc/%1/status").arg(Process));
   if (!Status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& Line : Status.readAll().split('\n'))
     if (Line.startsWith("VmRSS:")) return Line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
@@ -101,8 +148,10 @@ double residentMegabytes() {
 TUse timedUse(const char* Use, int Round) {
   QElapsedTimer Clock;
   TUse Result;
+  const long Faults = minorFaults();
   auto answered = [&] {
     Result.Ms = double(Clock.nsecsElapsed()) / 1e6;
+    Result.FreshPages = minorFaults() - Faults;
     Result.Mb = residentMegabytes();
   };
   const TModalResponder Previous = SetModalResponder([&](TModalRequest& Request) {
@@ -143,10 +192,12 @@ TRound runRound(const char* Use) {
   const TUse First = timedUse(Use, 0);
   Round.FirstMs = First.Ms;
   Round.UsedMb = First.Mb;
+  Round.FreshPages = double(First.FreshPages);
   Round.EndedMb = residentMegabytes();
   std::vector<double> Later;
   for (int I = 1; I <= LaterUses; ++I) Later.push_back(timedUse(Use, I).Ms);
   Round.LaterMs = median(Later);
+  Round.FreshPageUs = freshPageMicroseconds();
   return Round;
 }
 
@@ -160,7 +211,8 @@ int roundMain(int argc, char** argv, const char* Use, const String& Catalog) {
   const TProgramPathScope Scope{ExtractFilePath(Catalog) + QStringLiteral("bibliona")};
   SetMessageHandler([](TMessageKind, const String&) {});
   const TRound Round = runRound(Use);
-  std::printf("round %f %f %f %f %f\n", Round.FirstMs, Round.LaterMs, Round.ShownMb, Round.UsedMb, Round.EndedMb);
+  std::printf("round %f %f %f %f %f %f %f\n", Round.FirstMs, Round.LaterMs, Round.ShownMb, Round.UsedMb,
+              Round.EndedMb, Round.FreshPages, Round.FreshPageUs);
   std::fflush(stdout);
   // The figures are out; the program's close is not this benchmark's.
   std::_Exit(0);
@@ -174,9 +226,9 @@ bool runProcess(const String& Program, const char* Use, const String& Catalog, T
   Process.start(Program, {QString::fromUtf8(UseOption) + QString::fromUtf8(Use), QString::fromUtf8(CatalogOption) + Catalog});
   Process.waitForFinished(-1);
   const QList<QByteArray> Fields = Process.readAllStandardOutput().trimmed().split('\n').back().split(' ');
-  if (Fields.size() != 6 || Fields[0] != "round") return false;
+  if (Fields.size() != 8 || Fields[0] != "round") return false;
   Round = {Fields[1].toDouble(), Fields[2].toDouble(), Fields[3].toDouble(), Fields[4].toDouble(),
-           Fields[5].toDouble()};
+           Fields[5].toDouble(), Fields[6].toDouble(), Fields[7].toDouble()};
   return true;
 }
 
@@ -194,6 +246,10 @@ void report(benchmark::State& State, const char* Prefix, const std::vector<TRoun
   State.counters[P + "used_mb"] = medianOf([](const TRound& R) { return R.UsedMb; });
   State.counters[P + "used_x_shown"] = medianOf([](const TRound& R) { return R.UsedMb / R.ShownMb; });
   State.counters[P + "ended_x_shown"] = medianOf([](const TRound& R) { return R.EndedMb / R.ShownMb; });
+  if (Rounds.front().FreshPageUs > 0) {
+    State.counters[P + "first_fresh_pages"] = medianOf([](const TRound& R) { return R.FreshPages; });
+    State.counters[P + "fresh_page_us"] = medianOf([](const TRound& R) { return R.FreshPageUs; });
+  }
 }
 
 // Arguments: the catalog's size, the use (Uses).  The time is the median
@@ -219,6 +275,111 @@ void BM_FirstUseAfterAFreshStart(benchmark::State& State) {
 }
 BENCHMARK(BM_FirstUseAfterAFreshStart)
     ->ArgsProduct({{ReferenceCount, 1000000}, {0, 1, 2}})
+    ->ArgNames({"refs", "use"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---------------------------------------------------------------------------
+// the shipped program on the X server
+
+// The shipped program's editor as its user meets it on the X server of
+// DISPLAY, without a window manager: F4 (use 0) or Ins (use 1) made by the
+// server, timed to the editor showing its settled picture there, then
+// Escape, the first after a fresh start and the later ones.  Counters as
+// above, the program's own memory.
+class TShippedUses {
+public:
+  TShippedUses(TShippedProgram& Program, TDisplay& Display, xcb_window_t Main)
+      : FProgram(Program), FDisplay(Display), FMain(Main) {}
+
+  // The key to the editor's picture, Escape, and the program at rest again.
+  TUse Run(x11test::TKeySym Key) {
+    QElapsedTimer Clock;
+    Clock.start();
+    FInput.Key(Key);
+    xcb_window_t Editor = 0;
+    if (!FProgram.WaitFor([&] { return (Editor = FDisplay.WideWindow(EditorMinWidth, FMain)) != 0; }, 0, WaitMs))
+      return {};
+    TUse Result{settledAt(Editor, Clock), residentMegabytes(QString::number(FProgram.Pid()))};
+    FInput.Key(x11test::SymEscape);
+    if (!FProgram.WaitFor([&] { return FDisplay.WideWindow(EditorMinWidth, FMain) == 0; }, 1, WaitMs)) return {};
+    FProgram.CpuSecondsAtRest(RestMs);
+    return Result;
+  }
+
+private:
+  static constexpr int EditorMinWidth = 300;
+  static constexpr int SettleMs = 400;
+  static constexpr int RestMs = 100;
+  static constexpr int WaitMs = 20000;
+
+  // A window shown again shows what lay under it until the program paints,
+  // so the time is that of the first picture the editor still shows once
+  // settled (its caret blinks: any picture of its last 200 ms counts).
+  double settledAt(xcb_window_t Editor, const QElapsedTimer& Clock) {
+    std::vector<std::pair<double, QByteArray>> Samples;
+    while (Clock.elapsed() < SettleMs)
+      Samples.emplace_back(double(Clock.nsecsElapsed()) / 1e6, FDisplay.Sample(Editor));
+    std::set<QByteArray> Settled;
+    for (const auto& [Ms, Rows] : Samples)
+      if (Ms >= SettleMs / 2) Settled.insert(Rows);
+    for (const auto& [Ms, Rows] : Samples)
+      if (Settled.count(Rows)) return Ms;
+    return -1;
+  }
+
+  TShippedProgram& FProgram;
+  TDisplay& FDisplay;
+  const xcb_window_t FMain;
+  x11test::TXInput FInput;
+};
+
+void BM_ShippedProgramFirstUse(benchmark::State& State) {
+  constexpr int MainWindowMinWidth = 1000;
+  constexpr int PollMs = 5;
+  const x11test::TKeySym Keys[] = {x11test::SymF4, x11test::SymInsert};
+  // One connection for the run: a virtual server resets when its last client
+  // leaves.
+  static TDisplay Display;
+  if (qEnvironmentVariableIsEmpty("DISPLAY") || !Display.Connected() || !x11test::TXInput().Ready()) {
+    State.SkipWithError("needs an X server with XTEST: run the benchmark under xvfb-run");
+    return;
+  }
+  TShippedProgram Program(int(State.range(0)));
+  const x11test::TKeySym Key = Keys[State.range(1)];
+  std::vector<TRound> Rounds;
+  for (auto _ : State) {
+    Program.Start();
+    xcb_window_t Main = 0;
+    if (!Program.WaitFor([&] { return (Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main); },
+                         PollMs)) {
+      State.SkipWithError(("the main window never showed painted: " + Program.Errors()).constData());
+      return;
+    }
+    Program.CpuSecondsAtRest();
+    TShippedUses Uses(Program, Display, Main);
+    TRound Round;
+    Round.ShownMb = residentMegabytes(QString::number(Program.Pid()));
+    const TUse First = Uses.Run(Key);
+    Round.FirstMs = First.Ms;
+    Round.UsedMb = First.Mb;
+    Round.EndedMb = residentMegabytes(QString::number(Program.Pid()));
+    std::vector<double> Later;
+    for (int I = 1; I <= LaterUses; ++I) Later.push_back(Uses.Run(Key).Ms);
+    Round.LaterMs = median(Later);
+    Program.Stop();
+    if (First.Ms < 0 || *std::min_element(Later.begin(), Later.end()) < 0) {
+      State.SkipWithError("the editor did not show its picture, or stayed open after Escape");
+      return;
+    }
+    State.SetIterationTime(Round.FirstMs / 1000);
+    Rounds.push_back(Round);
+  }
+  report(State, "", Rounds);
+}
+BENCHMARK(BM_ShippedProgramFirstUse)
+    ->ArgsProduct({{ReferenceCount, 1000000}, {0, 1}})
     ->ArgNames({"refs", "use"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -32,6 +32,7 @@ enum TKeySym : std::uint32_t {
   SymUp = 0xff52,
   SymRight = 0xff53,
   SymDown = 0xff54,
+  SymInsert = 0xff63,
   SymF4 = 0xffc1,
   SymF6 = 0xffc3,
   SymF10 = 0xffc7,

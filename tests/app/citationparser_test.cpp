@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -295,14 +296,24 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
   }
 }
 
+// A citation and the year it gives (ThisYear when it gives none).
+struct TYearCase {
+  const char* Name;
+  const char* Text;
+  Integer Year;
+};
+
+template <std::size_t N> void expectYears(const TYearCase (&Cases)[N]) {
+  for (const TYearCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
+  }
+}
+
 // A year as author-year styles, books and dates write it, with what may
 // follow it, against the pages, volumes and DOIs that only look like one.
 TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
-  struct Case {
-    const char* Name;
-    const char* Text;
-    Integer Year;
-  } Cases[] = {
+  const TYearCase Cases[] = {
       // a letter tells two papers of one year apart
       {"letter in parentheses",
        "Kovalenko, P. R., & Haines, D. (2019a). Salt intake and blood pressure in adolescents. Journal of "
@@ -358,10 +369,7 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
       // the four digits before the first ';' are a year only when they begin one
       {"the end of a longer number before ';'", "Smith J. Title. PMID: 31234567; PMCID: PMC6543210.", ThisYear},
   };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
-  }
+  expectYears(Cases);
 }
 
 // Citations whose year stands in a shape of its own (a month and year, glued
@@ -369,12 +377,7 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
 // beside numbers that only look like a year: pages, volumes, register
 // numbers, decimals and dates of access.  Year is the one the citation gives
 // (ThisYear when it gives none).
-struct TYearShape {
-  const char* Name;
-  const char* Text;
-  Integer Year;
-};
-const TYearShape YearShapes[] = {
+const TYearCase YearShapes[] = {
     // a month and year
     {"month and year after a slash",
      "National Institute for Health and Care Excellence. Hypertension in adults: diagnosis and management. NICE "
@@ -520,22 +523,13 @@ const TYearShape YearShapes[] = {
     {"an old year cited in a later work", "Osler W. Aequanimitas. 1889, cited in Bliss M. William Osler. 2019.", 1889},
 };
 
-TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
-  for (const TYearShape& Shape : YearShapes) {
-    SCOPED_TRACE(Shape.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(Shape.Text), DoiResolverPrefix, ThisYear).Year, Shape.Year);
-  }
-}
+TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) { expectYears(YearShapes); }
 
 // The citation's own year stands right after its author list (author-year
 // styles) or in its source part after the title; a year-bearing phrase in
 // the title gives way to either, whatever its shape.
 TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
-  struct Case {
-    const char* Name;
-    const char* Text;
-    Integer Year;
-  } Cases[] = {
+  const TYearCase Cases[] = {
       {"author-year without a period over a title's year before its period",
        "Smith J (2015) Revisiting Cochrane (1972). Effectiveness and efficiency. BMJ 350:h123", 2015},
       {"author-year over a declaration's year", "Chen L (2019) Effect of the Helsinki Declaration (1964). J Med "
@@ -576,21 +570,14 @@ TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
       {"a new edition", "Osler W. The principles of medicine. New York, 1892. New edition 1992.", 1892},
       {"a numbered edition", "Lord A. The Singer of Tales. Cambridge, 1960, 2nd edition 2000.", 1960},
   };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
-  }
+  expectYears(Cases);
 }
 
 // The stored citation keeps what a parse does not take (a second DOI with
 // its label, a second month token, a second list number) and parses to the
 // year the citation gave.
 TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
-  struct Case {
-    const char* Name;
-    const char* Text;
-    Integer Year;
-  } Cases[] = {
+  const TYearCase Cases[] = {
       {"a second labelled DOI before the year", "Smith J. Title. Lancet. doi:10.1/a doi:10.2/b (2018).", 2018},
       {"month tokens before one semicolon", "Smith J. Title. Lancet. 1990 Dec Jan;5:1-2.", 1990},
       {"month tokens before two semicolons", "Smith J. Title. 1990 Jan;5. Lancet 2019 Jan;3.", 1990},
@@ -606,7 +593,7 @@ TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
       {"an address before a word that is no DOI", "Barry Wilkinsonhttps://doi.org/10.1/y , Digital System Design "
        "Prentice Hall 19872https://doi.org/030;.", ThisYear},
   };
-  for (const Case& C : Cases) {
+  for (const TYearCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const TParsedCitation Parsed = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear);
     EXPECT_EQ(Parsed.Year, C.Year);
@@ -840,7 +827,7 @@ TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
   std::vector<std::pair<String, Integer>> Citations;
   enum { Year = 2, Citation = 5 };
   for (const QStringList& Row : tableRows("citations.tsv")) Citations.emplace_back(Row[Citation], Row[Year].toInt());
-  for (const TYearShape& Shape : YearShapes) Citations.emplace_back(String::fromUtf8(Shape.Text), Shape.Year);
+  for (const TYearCase& Shape : YearShapes) Citations.emplace_back(String::fromUtf8(Shape.Text), Shape.Year);
   int PlainRight = 0, ParserRight = 0;
   for (const auto& [Text, TrueYear] : Citations) {
     SCOPED_TRACE(Text.toStdString());

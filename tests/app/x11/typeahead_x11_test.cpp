@@ -85,6 +85,10 @@ protected:
   }
   // The window of Caption that a key opened besides Before; none after the
   // wait.
+  // The whole screen as it is now, kept for review under Name.
+  static void saveScreen(const QString& Name) {
+    SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), Name);
+  }
   std::optional<TShownWindow> opened(const std::set<xcb_window_t>& Before, const char* Caption) {
     std::optional<TShownWindow> Found;
     WaitUntil([&] {
@@ -155,8 +159,7 @@ protected:
     const bool Moved = WaitUntil([&] { return arrowAt(W, Row); }, 10);
     Input.Release(XLeft);
     if (!Moved)
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-row-%1-not-current.png").arg(Row));
+      saveScreen(QStringLiteral("typeahead-row-%1-not-current.png").arg(Row));
     return Moved;
   }
 };
@@ -179,8 +182,7 @@ TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
     if (!W) {
       QStringList Names;
       for (const TShownWindow& Shown : others({})) Names << Shown.Name;
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-f4-no-editor-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-f4-no-editor-%1.png").arg(Round));
       FAIL() << "F4 opened no editor; the focus was " << FocusAtF4 << " (main " << Main.Id << "), now "
              << X.Focus() << "; windows: " << Names.join(u',').toStdString()
              << "; citations holding the text: " << citationsHolding(Typed);
@@ -212,8 +214,7 @@ TEST_F(TypeAheadX11Test, AClickBehindF4LeavesTheEditorItsReferenceAndTheText) {
     });
     const std::optional<TShownWindow> W = opened(Before, "Edit");
     if (!W) {
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-click-no-editor-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-click-no-editor-%1.png").arg(Round));
       FAIL() << "F4 opened no editor";
     }
     closeByCaption(*W);
@@ -245,8 +246,7 @@ TEST_F(TypeAheadX11Test, AltTThenJOpensTheJournalAbbreviations) {
     });
     const std::optional<TShownWindow> W = opened(Before, "Journal abbreviations");
     if (!W) {
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-alt-t-j-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-alt-t-j-%1.png").arg(Round));
       FAIL() << "the J typed behind Alt+T opened no journal abbreviations";
     }
     closeByCaption(*W);
@@ -276,8 +276,7 @@ TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) 
     Input.Key(SymF4);
     const std::optional<TShownWindow> W = opened(Before, "Edit");
     if (!W) {
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-remove-escape-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-remove-escape-%1.png").arg(Round));
       FAIL() << "the question stayed: F4 behind it opened no editor";
     }
     closeByCaption(*W);
@@ -305,16 +304,14 @@ TEST_F(TypeAheadX11Test, ATripleClickOnAListRowOpensTheEditorAndNothingElse) {
     }
     const std::optional<TShownWindow> W = opened(Before, "Edit");
     if (!W) {
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-triple-no-editor-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-triple-no-editor-%1.png").arg(Round));
       FAIL() << "the triple click opened no editor";
     }
     closeByCaption(*W);
     QStringList Left;
     for (const TShownWindow& Shown : windowsBesides(Before)) Left << Shown.Name;
     if (!Left.isEmpty())
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-triple-left-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-triple-left-%1.png").arg(Round));
     ASSERT_TRUE(Left.isEmpty()) << "the third click opened " << Left.join(u',').toStdString();
   }
   EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), CitationsSql), Kept);
@@ -338,8 +335,7 @@ TEST_F(TypeAheadX11Test, AClickOnTheLevelListsBehindF4LeavesEveryCitation) {
     });
     const std::optional<TShownWindow> W = opened(Before, "Edit");
     if (!W) {
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("typeahead-levels-no-editor-%1.png").arg(Round));
+      saveScreen(QStringLiteral("typeahead-levels-no-editor-%1.png").arg(Round));
       FAIL() << "F4 opened no editor";
     }
     escape(*W);
@@ -390,8 +386,7 @@ TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuesti
         WaitUntil(editorOpened, Try == 0 ? HandOverSeconds : WindowSeconds);
       }
       if (!W) {
-        SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                      QStringLiteral("typeahead-remove-alt-%1-%2.png").arg(QChar(Answer)).arg(Round));
+        saveScreen(QStringLiteral("typeahead-remove-alt-%1-%2.png").arg(QChar(Answer)).arg(Round));
         FAIL() << "the question stayed: F4 behind it opened no editor";
       }
       closeByCaption(*W);

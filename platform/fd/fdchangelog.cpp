@@ -236,6 +236,7 @@ bool TFDChangeLog::CheckConsistency() const {
     if (I > 0 && FLog[I - 1]->Order >= Change.Order) return false;
     if (!Change.Applied) {
       ++PendingCount;
+      if (!Change.Written.IsEmpty()) return false;
       if (Pending(Change.Record) != &Change) return false;
     }
     ++Counted[Change.Record];

@@ -19,7 +19,10 @@
 // nested level hands them to the parent level, the outermost commit forgets
 // them, and rolling a level back turns what it applied into pending entries
 // again (merged with later pending entries of the same records), because the
-// database no longer holds those changes.
+// database no longer holds those changes.  An applied insert or modify keeps
+// the values it wrote (Written) while a level can still undo it: a refresh
+// may meanwhile leave the record's own row to be read again from the file,
+// which would then no longer hold them.
 #pragma once
 
 #include "platform/db/dbtypes.h"
@@ -36,6 +39,7 @@ struct TFDChange {
   TFDRecordId Record = NoRecordId;
   TFDChangeKind Kind = TFDChangeKind::Modify;
   TFDRow Old;               // Modify, Delete: the database's values
+  TFDRow Written;           // applied Insert, Modify inside a level: the values written
   bool Applied = false;
   int Level = 0;            // applied entries: the level applied in (0: durable)
   std::uint64_t Order = 0;  // order of first change
@@ -86,7 +90,9 @@ public:
   // transactions
   void LevelCommitted(int Level);
   // Entries applied at Level or deeper become pending again.  Answers the
-  // records whose insert and delete cancelled out: they must be removed.
+  // records whose insert and delete cancelled out: they must be removed.  A
+  // pending entry that comes back with Written is for the dataset to put
+  // those values back in the record's row (and clear Written).
   std::vector<TFDRecordId> LevelRolledBack(int Level);
 
   // For asserts and tests: the pending index and the log agree.

@@ -713,7 +713,7 @@ void TFDDataSet::InternalPost() {
     FChangeLog.RecordInsert(Id);
   }
   if (!FCachedUpdates) {
-    FChangeLog.MarkApplied({FChangeLog.Pending(Id)}, ApplyLevel());
+    markApplied({FChangeLog.Pending(Id)});
     FChangeLog.CommitUpdates();
     if (FByRanges) FWritten.insert(Id);
   }
@@ -736,7 +736,7 @@ void TFDDataSet::InternalDelete() {
   } else {
     FStore.Hide(Id);
     if (!FCachedUpdates) {
-      FChangeLog.MarkApplied({FChangeLog.Pending(Id)}, ApplyLevel());
+      markApplied({FChangeLog.Pending(Id)});
       FChangeLog.CommitUpdates();
     }
   }
@@ -767,9 +767,6 @@ int TFDDataSet::ApplyUpdates(int) {
     if (Change.Kind != TFDChangeKind::Delete) Items[I].New = &FStore.Row(Change.Record);
   }
   ApplyItems(Items);
-  FChangeLog.MarkApplied(Pending, ApplyLevel());
-  if (FByRanges)
-    for (const TFDChange* Change : Pending) FWritten.insert(Change->Record);
   // Keys and defaults the database gave new rows show at once.
   bool ReadBack = false;
   for (std::size_t I = 0; I < Pending.size(); ++I) {
@@ -779,12 +776,23 @@ int TFDDataSet::ApplyUpdates(int) {
     FStore.SetRow(Id, std::move(Row));
     ReadBack = true;
   }
+  markApplied(Pending);
+  if (FByRanges)
+    for (const TFDChange* Change : Pending) FWritten.insert(Change->Record);
   if (ReadBack) resyncOn(currentId());
   if (FUpdateOptions->AutoCommitUpdates()) CommitUpdates();
   return 0;
 }
 
 void TFDDataSet::CommitUpdates() { FChangeLog.CommitUpdates(); }
+
+void TFDDataSet::markApplied(const std::vector<TFDChange*>& Changes) {
+  const int Level = ApplyLevel();
+  if (Level > 0)
+    for (TFDChange* Change : Changes)
+      if (Change->Kind != TFDChangeKind::Delete) Change->Written = FStore.Row(Change->Record).Clone();
+  FChangeLog.MarkApplied(Changes, Level);
+}
 
 void TFDDataSet::revert(TFDChange& Change) {
   const TFDRecordId Id = Change.Record;
@@ -821,6 +829,16 @@ void TFDDataSet::LevelCommitted(int Level) {
 void TFDDataSet::LevelRolledBack(int Level) {
   for (const TFDRecordId Id : FChangeLog.LevelRolledBack(Level)) {
     FStore.Remove(Id);
+    FViewDirty = true;
+  }
+  // A change pending again is written from its record's row, which a
+  // refresh since the apply may have left to be read from the file, and the
+  // file no longer holds those values.
+  for (TFDChange* Change : FChangeLog.PendingChanges()) {
+    if (Change->Written.IsEmpty()) continue;
+    FStore.SetRow(Change->Record, std::move(Change->Written));
+    Change->Written = TFDRow();
+    if (FDeferred) FDeferred->SetInline(Change->Record);
     FViewDirty = true;
   }
   // Values read in the level may be undone in the file; a cached change

@@ -310,6 +310,9 @@ private:
 
   // changes
   void applyOne(TFDApplyItem& Item);
+  // Marks Changes applied at ApplyLevel; inside a level, inserts and
+  // modifies keep the values written for a rollback to pend again.
+  void markApplied(const std::vector<TFDChange*>& Changes);
   void revert(TFDChange& Change);
   // Refresh of rows loaded by ranges: the loaded ranges are read again as
   // they load, their values left to demand; false, nothing read, when they

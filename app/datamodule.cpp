@@ -360,11 +360,36 @@ void TdmCatalog::ApplyAndClear(TFDQuery* Query) {
   Query->CommitUpdates();
 }
 
-void TdmCatalog::StartProgramTransaction() { myFDConnection1->StartTransaction(); }
+void TdmCatalog::StartProgramTransaction() {
+  myFDConnection1->StartTransaction();
+  FProgramTransaction = true;
+}
+
+void TdmCatalog::NameFileIn(Exception& E) const {
+  E.Message += QStringLiteral("\nFile: ") + myFDConnection1->Params()->Database();
+}
+
+void TdmCatalog::EnsureProgramTransaction() {
+  if (!FProgramTransaction || myFDConnection1->InTransaction()) return;
+  // Rollback drops the levels the engine ended without raising.
+  myFDConnection1->Rollback();
+  myFDConnection1->StartTransaction();
+}
 
 void TdmCatalog::MakeStoredDurable() {
-  if (myFDConnection1->TransactionLevel() != 1) return;
-  myFDConnection1->Commit();
+  if (myFDConnection1->TransactionLevel() != 1) {
+    EnsureProgramTransaction();
+    return;
+  }
+  try {
+    myFDConnection1->Commit();
+  } catch (const Exception&) {
+    // A commit the engine rolled back (a full disk, an I/O error) has made
+    // the work in it pending again in the queries' caches: the run goes on
+    // in a new program-wide transaction, where the next store writes it.
+    EnsureProgramTransaction();
+    throw;
+  }
   myFDConnection1->StartTransaction();
 }
 
@@ -372,13 +397,21 @@ void TdmCatalog::StoreTogether(TFDQuery* Query, const std::function<void()>& Pos
   // Stored one by one, a new row is inserted empty and then updated through
   // a search of its table, which a table without a key makes a full scan.
   FStoringTogether = true;
+  const auto abandon = [this, Query] {
+    FStoringTogether = false;
+    Query->CancelUpdates();
+    EnsureProgramTransaction();
+  };
   try {
     Post();
     FStoringTogether = false;
     store(Query);
+  } catch (Exception& E) {
+    abandon();
+    NameFileIn(E);
+    throw;
   } catch (...) {
-    FStoringTogether = false;
-    Query->CancelUpdates();
+    abandon();
     throw;
   }
 }
@@ -399,6 +432,7 @@ void TdmCatalog::CommitProgramTransaction() {
   for (TFDQuery* Query : {fdqCatalog, fdqSubPropety, fdqDisPropety, fdqDisease, fdqPart2, fdqPart1, fdqSelected})
     if (Query->Active()) ApplyAndClear(Query);
   myFDConnection1->Commit();
+  FProgramTransaction = false;
 }
 
 bool TdmCatalog::NothingWritten(TDataSet* Reference) {

@@ -171,16 +171,27 @@ public:
   static void ApplyAndClear(TFDQuery* Query);
   // Starts the program-wide transaction (the main window's first show).
   void StartProgramTransaction();
+  // Once started and until its close, the program-wide transaction runs:
+  // when an engine error ended it (a failed store or read on a full disk),
+  // it is started again here, before a window opens its level inside it and
+  // after every store, so no window's level takes its place and a new row
+  // never turns durable before its window stores it.
+  void EnsureProgramTransaction();
+  // Adds the line naming the catalog file to a failed store's message.
+  void NameFileIn(Exception& E) const;
   // When the program-wide transaction is the only level open, commits it and
   // starts it again at once, so everything stored so far is in the file.
-  // Inside a nested level (or with no transaction) it does nothing: the
-  // window that ends the level calls it after its commit.
+  // Inside a nested level it does nothing: the window that ends the level
+  // calls it after its commit.  A failed commit raises; when the engine
+  // rolled the transaction back, the queries' caches hold its work as
+  // pending again and the program-wide transaction is started again first
+  // (EnsureProgramTransaction), so the next store writes that work.
   void MakeStoredDurable();
   // Runs Post, which appends or edits many rows of Query, and stores them
   // together afterwards: the new rows' own stores wait, so each row is
   // written once, in the order of its first change.  When storing fails
   // nothing of Post's work stays, in the cache or the file, and the error is
-  // raised.
+  // raised with the catalog file named in its message.
   void StoreTogether(TFDQuery* Query, const std::function<void()>& Post);
   // The close's storing step: posts an edit of fdqCatalog, applies and
   // clears the caches of fdqCatalog, fdqSubPropety, fdqDisPropety,
@@ -264,6 +275,7 @@ private:
   // fdqCatalog's browse checks: TakeBackUnasked.
   std::unique_ptr<TDataLink> FReferenceCheck;
   bool FStoringTogether = false;
+  bool FProgramTransaction = false;  // started and not yet committed by the close
 };
 
 // The program's data module, created by the program at start-up and freed at

@@ -102,21 +102,40 @@ void appendToBuffer() {
 // adding, copying, deleting, cancelling
 
 void TfmMain::AddReferenceClick(TObject*) {
-  // The new row and the editor's work on it share a level of their own,
-  // made durable once the editor has stored the reference: a crash or a
-  // kill with the editor open leaves the catalog as it was before Add.
-  StoreInLevel(dmCatalog, [this] {
-    // The new-record handler stores the row in the current subgroup and
-    // makes it current.
-    references()->Append();
-    MarkCurrentPosition();
-    if (!fmShow) return;
-    fmShow->ShowModal();
-    // Left with nothing written into it, the row would stay in the catalog
-    // as an empty reference.
-    if (TdmCatalog::NothingWritten(references())) dmCatalog->DiscardReference();
-  });
-  ReopenCatalog(DefaultCatalogSQL);
+  Variant Added;
+  // The list is read again in its default order with the new reference
+  // current, so the user sees what they stored.
+  const auto reopen = [this, &Added] {
+    ReopenCatalog(DefaultCatalogSQL);
+    if (!VarIsEmpty(Added)) references()->Locate(QStringLiteral("number"), Added, {});
+  };
+  try {
+    // The new row and the editor's work on it share a level of their own,
+    // made durable once the editor has stored the reference: a crash or a
+    // kill with the editor open leaves the catalog as it was before Add.
+    StoreInLevel(dmCatalog, [this, &Added] {
+      // The new-record handler stores the row in the current subgroup and
+      // makes it current.
+      references()->Append();
+      MarkCurrentPosition();
+      if (!fmShow) return;
+      fmShow->ShowModal();
+      // Left with nothing written into it, the row would stay in the catalog
+      // as an empty reference.
+      if (TdmCatalog::NothingWritten(references()))
+        dmCatalog->DiscardReference();
+      else
+        Added = field(references(), "number")->Value();
+    });
+  } catch (const Exception&) {
+    // A store the engine rolled back leaves the reference pending in the
+    // list's cache, shown and current, for the next store to write;
+    // reopening would drop it.  A busy file left it in the open
+    // transaction, and the list can be read again.
+    if (!references()->UpdatesPending()) reopen();
+    throw;
+  }
+  reopen();
 }
 
 void TfmMain::EditReferenceClick(TObject*) {
@@ -220,12 +239,18 @@ void TfmMain::SelectAllRec() {
     // An engine error may have ended the levels itself.
     if (Connection->TransactionLevel() > Outer) Connection->Rollback();
     Buffer->CancelUpdates();
+    dmCatalog->EnsureProgramTransaction();
   });
-  for (List->First(); !List->Eof(); List->Next()) appendToBuffer();
-  TdmCatalog::ApplyAndClear(Buffer);
-  Connection->Commit();
-  Undo.Release();
-  dmCatalog->MakeStoredDurable();
+  try {
+    for (List->First(); !List->Eof(); List->Next()) appendToBuffer();
+    TdmCatalog::ApplyAndClear(Buffer);
+    Connection->Commit();
+    Undo.Release();
+    dmCatalog->MakeStoredDurable();
+  } catch (Exception& E) {
+    dmCatalog->NameFileIn(E);
+    throw;
+  }
   SayInStatus(CopiedToSampleText(List->RecordCount(), Buffer->RecordCount()));
 }
 

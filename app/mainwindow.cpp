@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "platform/db/datasource.h"
 #include "platform/fd/fdconnection.h"
+#include "platform/fd/fdconsts.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/program.h"
 #include "platform/rtl/clock.h"
@@ -307,7 +308,22 @@ void TfmMain::createReferenceList() {
   dbgrCatalog1->OnDblClick = TNotifyEvent(this, &TfmMain::dbgrCatalog1DblClick);
 }
 
+void TfmMain::BeforeDestruction() {
+  if (Application->OnException == TExceptionEvent(this, &TfmMain::ApplicationException))
+    Application->OnException = TExceptionEvent();
+  TForm::BeforeDestruction();
+}
+
+void TfmMain::ApplicationException(TObject*, Exception* E) {
+  if (dynamic_cast<EFDDBEngineException*>(E) && dmCatalog) {
+    if (!E->Message.contains(QStringLiteral("\nFile: "))) dmCatalog->NameFileIn(*E);
+    dmCatalog->EnsureProgramTransaction();
+  }
+  Application->ShowException(E);
+}
+
 void TfmMain::FormCreate(TObject*) {
+  Application->OnException = TExceptionEvent(this, &TfmMain::ApplicationException);
   SetCaption(String(ProductName) + u' ' + VersionNumbers());
   TFormatSettings& Format = FormatSettings();
   Format.DateSeparator = u'-';

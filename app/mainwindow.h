@@ -146,8 +146,15 @@ class TfmMain : public TForm {
 
   // ---- the window (mainwindow.cpp)
   // Caption, date format, CurrDate, settings, SaveDate, cnt, the connection
-  // and the queries.
+  // and the queries; the program's error box (ApplicationException).
   void FormCreate(TObject* Sender);
+  // The error box goes back to the application's own.
+  void BeforeDestruction() override;
+  // Every error that reaches the message loop: a database failure outside
+  // a window's store (a read on a full disk) names the catalog file, as a
+  // store's does, and may have ended the program-wide transaction, which
+  // starts again so the rest of the run stores into it.
+  void ApplicationException(TObject* Sender, Exception* E);
   // The wastebasket button, no mark, the splash freed, the start position,
   // the program-wide transaction.
   void FormShow(TObject* Sender);

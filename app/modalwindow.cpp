@@ -8,6 +8,7 @@
 
 void TWindowLevel::Start() {
   if (levelOpen()) return;
+  FDm->EnsureProgramTransaction();
   TFDConnection* Connection = FDm->myFDConnection1;
   Connection->StartTransaction();
   FLevel = Connection->TransactionLevel();
@@ -23,13 +24,19 @@ void TWindowLevel::Commit(const std::function<void()>& Store) {
     Store();
     if (levelOpen()) Connection->Commit();
     FLevel = 0;
+    FDm->MakeStoredDurable();
   } catch (Exception& E) {
     Rollback();
     Start();
-    E.Message += QStringLiteral("\nFile: ") + Connection->Params()->Database();
+    FDm->NameFileIn(E);
     throw;
   }
-  FDm->MakeStoredDurable();
+}
+
+void TWindowLevel::MakeDurable() {
+  if (!Active()) return;
+  Commit([] {});
+  Start();
 }
 
 void StoreInLevel(TdmCatalog* Dm, const std::function<void()>& Store) {

@@ -39,10 +39,16 @@ public:
   void Start();
   bool Active() const { return FLevel > 0; }
   // Runs Store inside the level, commits the level and makes the program's
-  // stored work durable.  When Store or the commit fails the level is rolled
-  // back and started again, so the window can stay open and try once more,
-  // and the error goes on with the catalog file named in its message.
+  // stored work durable.  When Store, the commit or the durable step fails
+  // the level is rolled back and started again, so the window can stay open
+  // and try once more (what the engine undid is pending again in the
+  // queries' caches), and the error goes on with the catalog file named in
+  // its message.
   void Commit(const std::function<void()>& Store);
+  // An open level is committed, made durable and opened again, as Commit
+  // does on failure too: for a window whose stores (an inner window's, a
+  // command's) run inside its level, so that each is in the file when made.
+  void MakeDurable();
   // Ends an open level without keeping what it holds.
   void Rollback();
 

@@ -178,8 +178,10 @@ private:
   // abstract written, then posted (a reference started over an empty list
   // with nothing written is cancelled instead); raises a refused value.
   void writeOnClose();
-  // Stores the row and ends the level by commit; raises what failed.
-  void storeRow();
+  // Stores the row and ends the level by commit; raises what failed.  Then
+  // makes it durable, answering false (the error shown) when that failed and
+  // the row waits for the next store.
+  bool storeRow();
   // After a failed store: the level rolled back and started again, the row
   // back in edit state.
   void restartLevel();

@@ -90,6 +90,7 @@ void TfmShow::FormCreate(TObject*) {
 void TfmShow::FormShow(TObject*) {
   edBuffer->SetText(fmMain->Settings.Paste);
   catalog()->Edit();
+  dmCatalog->EnsureProgramTransaction();
   FOuterLevel = connection()->TransactionLevel();
   connection()->StartTransaction();
   CurrYear = field(col::Year())->AsString();
@@ -107,15 +108,17 @@ void TfmShow::FormClose(TObject*, TCloseAction& Action) {
     Action = caNone;
     return;
   }
+  bool Durable = false;
   try {
-    storeRow();
+    Durable = storeRow();
   } catch (const Exception& E) {
     restartLevel();
     ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
     Action = caNone;
     return;
   }
-  if (!FImportedFile.isEmpty()) DeleteFile(FImportedFile);
+  // The imported file goes only once the file holds its record.
+  if (Durable && !FImportedFile.isEmpty()) DeleteFile(FImportedFile);
   FImportedFile.clear();
   if (field(col::Year())->AsString() != CurrYear) catalog()->Refresh();
   // The main window's memo and document commands follow the stored row.
@@ -134,7 +137,7 @@ void TfmShow::writeOnClose() {
   dmCatalog->PostReference();
 }
 
-void TfmShow::storeRow() {
+bool TfmShow::storeRow() {
   // The change log is cleared only after the commit: a level that fails to
   // commit is rolled back, and the row's change must then be pending again.
   catalog()->ApplyUpdates(/*MaxErrors=*/-1);
@@ -143,10 +146,13 @@ void TfmShow::storeRow() {
   try {
     dmCatalog->MakeStoredDurable();
   } catch (const Exception& E) {
-    // The row is in the program-wide transaction, which the main window's
-    // close commits; only the durability of this moment is lost.
+    // The row is stored: still in the program-wide transaction (a busy
+    // file), or pending again in the list's cache when the engine rolled the
+    // transaction back, for the next store to write whole.
     ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
+    return false;
   }
+  return true;
 }
 
 void TfmShow::restartLevel() {

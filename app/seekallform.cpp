@@ -494,6 +494,7 @@ void TfmSeekAll::sendToBasket(bool All) {
   }
   TdmCatalog::ApplyAndClear(Seek);
   TdmCatalog::ApplyAndClear(dmCatalog->fdqCatalog);
+  MakeStoredDurable();
   for (TFDQuery* Level : {dmCatalog->fdqPart1, dmCatalog->fdqPart2, dmCatalog->fdqDisease, dmCatalog->fdqDisPropety,
                           dmCatalog->fdqSubPropety, dmCatalog->fdqCatalog})
     Level->Refresh();

@@ -8,7 +8,9 @@
 // Each showing edits inside a transaction level of its own (modalwindow.h),
 // ended on every way out: the close stores fdqSeek (and fdqCatalog when the
 // viewer was opened) and commits it; a store that fails rolls it back,
-// starts it again and keeps the window open.
+// starts it again and keeps the window open.  What the window and its viewer
+// store meanwhile (a move to the wastebasket, the viewer's close) is made
+// durable when stored: the level is committed and opened again.
 //
 // "Edit" and the double click on the grid open the found-reference viewer on
 // a found reference; F3 in the grid opens it even on an empty result.
@@ -136,6 +138,10 @@ public:
   void ShowDoc();
   // The found-reference viewer, modal; IsEdit set.
   void ShowFound();
+  // What the window's level holds so far is made durable (the viewer's
+  // store, which runs inside it); a failure raises with the level open
+  // again (TWindowLevel::MakeDurable).
+  void MakeStoredDurable() { FLevel.MakeDurable(); }
 
   // ---- handlers
   void tbtnQueryClick(TObject* Sender);

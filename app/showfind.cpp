@@ -218,8 +218,14 @@ void TfmShowFind::FormClose(TObject*, TCloseAction& Action) {
       if (editing(seek())) seek()->Post();
       TdmCatalog::ApplyAndClear(seek());
     });
+    // Shown from the search window, the level commits into that window's,
+    // which would reach the file only when the search closes.
+    if (fmSeekAll) fmSeekAll->MakeStoredDurable();
   } catch (const Exception& E) {
     ShowMessageBox(TMessageKind::Error, E.Message);
+    // The durable step failed after the level ended: what the engine undid
+    // is pending again in fdqSeek, for this window to store once more.
+    FLevel.Start();
     ensureEditing();
     Action = caNone;
   }

@@ -4,7 +4,8 @@
 // commands.  Made once at start-up after the search window.
 //
 // Transaction: each showing runs in a level of its own on the catalog
-// connection.  The close stores fdqSeek and commits the level; a failing
+// connection.  The close stores fdqSeek, commits the level and makes it
+// durable (the search window's level too, when shown from it); a failing
 // store rolls it back, starts it again and keeps the window open, so every
 // way out leaves the connection at the level it had before the show.
 #pragma once

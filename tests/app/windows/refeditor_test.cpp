@@ -306,6 +306,38 @@ TEST_F(RefEditorTest, InsertMakesANewRowThatTurnsDurableOnlyWhenTheEditorStoresI
   EXPECT_EQ(durable("SELECT author, data_make, doi FROM bibliona WHERE number = (SELECT max(number) FROM bibliona)"),
             std::vector<String>{QStringLiteral("Smith|2020|10.1/x")});
   EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
+  EXPECT_EQ(field("number"), durable("SELECT max(number) FROM bibliona").front()) << "the stored reference is current";
+}
+
+// A file another program holds at the Add's durable step: the box names the
+// reason and the file, the list is read again with the new reference
+// current, and the next store puts it in the file.
+TEST_F(RefEditorTest, ABusyFileAtTheAddsStoreNamesTheFileAndKeepsTheReferenceCurrent) {
+  launch();
+  const Integer Before = durable("SELECT count(*) FROM bibliona").front().toInt();
+  TRawConnection Other(path("bibliona.sqlite"));
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
+    // A reader's open transaction: the commit cannot take the file.
+    ASSERT_EQ(Other.Exec("BEGIN; SELECT count(*) FROM bibliona;"), SQLITE_OK);
+    press(fmShow->tbtnExit);
+  });
+  Script.Answer(mrOk);  // the error box
+  pressKey(gdi::VK_INSERT);
+  EXPECT_EQ(Script.Remaining(), 0);
+  ASSERT_EQ(Script.Log().size(), 2);
+  const String Box = Script.Log()[1];
+  EXPECT_TRUE(Box.contains(QStringLiteral("database is locked"))) << Box.toStdString();
+  EXPECT_TRUE(Box.contains(QStringLiteral("File: ") + path("bibliona.sqlite"))) << Box.toStdString();
+  EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
+  EXPECT_TRUE(field("source").startsWith(QStringLiteral("Smith J, Brown K."))) << "the new reference is current";
+  ASSERT_EQ(Other.Exec("COMMIT"), SQLITE_OK);
+
+  edit([] { typeInto(fmShow->dbmSummary, QStringLiteral("Stored later.")); });
+  EXPECT_EQ(durable("SELECT count(*) FROM bibliona").front().toInt(), Before + 1);
+  EXPECT_EQ(stored("author, data_make, summary"), QStringLiteral("Smith|2020|Stored later."));
+  EXPECT_EQ(level(), ProgramLevel);
 }
 
 // The import's dialog open over a new reference: the row is still the Add's

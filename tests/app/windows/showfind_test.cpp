@@ -88,7 +88,7 @@ protected:
     view([] { press(fmSeekAll->tbtnShowRec); }, Body);
   }
 
-  // The search window's close stores its level, which holds the viewer's.
+  // What the file holds once the search window has closed.
   String stored(Integer Number, const char* Columns) {
     if (fmSeekAll->Visible()) fmSeekAll->Close();
     const String Sql = QStringLiteral("SELECT %1 FROM bibliona WHERE number = %2").arg(QString::fromUtf8(Columns)).arg(Number);
@@ -166,13 +166,19 @@ TEST_F(ViewerTest, F3OnAnEmptyResultOpensTheViewerAndStoresNoBlankRow) {
   EXPECT_EQ(durable("SELECT count(*) FROM bibliona").front(), Count);
 }
 
-TEST_F(ViewerTest, ClosingStoresTheRowDurablyAndTheSearchWindowsCloseToo) {
+// The viewer's close puts the edit in the file at once, with the search
+// window still open: a kill meanwhile keeps what the user stored.
+TEST_F(ViewerTest, ClosingStoresTheRowDurablyWhileTheSearchWindowStaysOpen) {
   launch();
   viewSmith([] {
     fmShowFind->DBEdit1->SetFocus();
     fmShowFind->DBEdit1->SelectAll();
     test::Type(QStringLiteral("Smith J, O'Neil K"));
   });
+  ASSERT_TRUE(fmSeekAll->Visible());
+  const String Sql = QStringLiteral("SELECT author FROM bibliona WHERE number = %1").arg(Smith2013);
+  EXPECT_EQ(durable(Sql.toUtf8().constData()), Lines({"Smith J, O'Neil K"}));
+  EXPECT_EQ(level(), OuterLevel) << "the search window's level open again";
   EXPECT_EQ(stored(Smith2013, "author"), "Smith J, O'Neil K");
   EXPECT_EQ(level(), ProgramLevel);
 }

@@ -197,6 +197,7 @@ protected:
     Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     Env.remove(QStringLiteral("BIBLIONA_REVIEW_PREFIX"));
     Env.insert(QStringLiteral("PATH"), path("opener") + u':' + Env.value(QStringLiteral("PATH")));
+    Env.insert(Environment);
     Program = Programs.emplace_back(std::make_unique<QProcess>()).get();
     Program->setProcessEnvironment(Env);
     Program->setWorkingDirectory(Folder.path());
@@ -374,6 +375,7 @@ protected:
   QTemporaryDir Logs;  // the copies' stdout and stderr
   std::vector<std::unique_ptr<QProcess>> Programs;
   QProcess* Program = nullptr;
+  QProcessEnvironment Environment;  // a test's own additions for the next start
   TShownWindow Main;
   QString Pictured;  // the last picture's file
 

@@ -139,6 +139,26 @@ protected:
     EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), Levels) << "transaction levels open";
   }
   static void expectIntact(TRawConnection& Raw) { EXPECT_EQ(Raw.Rows("PRAGMA integrity_check"), Lines({"ok"})); }
+  // What the file holds of Sql right after the store: Old or New, New when
+  // the store worked.  Answers it.
+  std::vector<String> expectOldOrNew(const String& Sql, const std::vector<String>& Old,
+                                     const std::vector<String>& New) {
+    TRawConnection Raw(path("bibliona.sqlite"));
+    expectIntact(Raw);
+    const std::vector<String> Now = Raw.Rows(Sql.toUtf8().constData());
+    EXPECT_TRUE(Now == Old || Now == New) << (Now.empty() ? std::string("<none>") : Now.front().toStdString());
+    if (!Reached) {
+      EXPECT_EQ(Now, New);
+    }
+    return Now;
+  }
+  // The main window's close stores what is left: Sql gives New.
+  void expectNewAfterTheClose(const String& Sql, const std::vector<String>& New) {
+    ASSERT_TRUE(closeWindow());
+    TRawConnection Raw(path("bibliona.sqlite"));
+    expectIntact(Raw);
+    EXPECT_EQ(Raw.Rows(Sql.toUtf8().constData()), New);
+  }
 
   TFailingWrites Disk;  // before the catalog opens: connections pick their file system then
   bool Armed = false;
@@ -275,15 +295,7 @@ TEST_F(StoreFailuresTest, EditedReferenceIsStoredWholeOrNotAtAll) {
     expectLevels();
     ASSERT_TRUE(list()->Locate(QStringLiteral("number"), Number, {}));
     EXPECT_EQ(value(list(), "source") + u'|' + value(list(), "summary"), New) << "the list shows the edit";
-    {
-      TRawConnection Raw(path("bibliona.sqlite"));
-      expectIntact(Raw);
-      const String Now = one(Raw, Row);
-      EXPECT_TRUE(Now == Old || Now == New) << Now.toStdString();
-      if (!Reached) {
-        EXPECT_EQ(Now, New);
-      }
-    }
+    expectOldOrNew(Row, {Old}, {New});
     // The next store: F4 on the first reference, Exit.
     list()->First();
     ASSERT_NE(key(list(), "number"), Number);
@@ -340,22 +352,10 @@ TEST_F(StoreFailuresTest, ImportedReferenceIsStoredWholeOrNotAtAll) {
     expectLevels();
     ASSERT_TRUE(list()->Locate(QStringLiteral("number"), Number, {}));
     EXPECT_EQ(value(list(), "author"), QStringLiteral("Shruthi")) << "the list shows the import";
-    {
-      TRawConnection Raw(path("bibliona.sqlite"));
-      expectIntact(Raw);
-      const String Now = one(Raw, Row);
-      EXPECT_TRUE(Now == Old || Now == Imported) << Now.toStdString();
-      if (Now != Imported) {
-        EXPECT_TRUE(FileExists(ChosenFile)) << "deleted while the catalog lacks its record";
-      }
-      if (!Reached) {
-        EXPECT_EQ(Now, Imported);
-      }
+    if (expectOldOrNew(Row, {Old}, {Imported}) != std::vector<String>{Imported}) {
+      EXPECT_TRUE(FileExists(ChosenFile)) << "deleted while the catalog lacks its record";
     }
-    ASSERT_TRUE(closeWindow());
-    TRawConnection Raw(path("bibliona.sqlite"));
-    expectIntact(Raw);
-    EXPECT_EQ(one(Raw, Row), Imported);
+    expectNewAfterTheClose(Row, {Imported});
   });
 }
 
@@ -457,19 +457,8 @@ TEST_F(StoreFailuresTest, BufferWindowsTypingIsStoredWholeOrNotAtAll) {
     expectLevels();
     dmCatalog->fdqSelected->First();
     EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed) << "the buffer shows the typing";
-    {
-      TRawConnection Raw(path("bibliona.sqlite"));
-      expectIntact(Raw);
-      const std::vector<String> Now = Raw.Rows(Authors);
-      EXPECT_TRUE(Now == Old || Now == std::vector<String>{Typed}) << Now.size();
-      if (!Reached) {
-        EXPECT_EQ(Now, std::vector<String>{Typed});
-      }
-    }
-    ASSERT_TRUE(closeWindow());
-    TRawConnection Raw(path("bibliona.sqlite"));
-    expectIntact(Raw);
-    EXPECT_EQ(Raw.Rows(Authors), std::vector<String>{Typed});
+    expectOldOrNew(String::fromUtf8(Authors), Old, {Typed});
+    expectNewAfterTheClose(String::fromUtf8(Authors), {Typed});
   });
 }
 
@@ -561,19 +550,8 @@ TEST_F(StoreFailuresTest, RenamedSectionIsStoredWholeOrNotAtAll) {
     expectLevels();
     ASSERT_TRUE(Sections->Locate(QStringLiteral("sbgr3_nmb"), Key.toInt(), {}));
     EXPECT_EQ(value(Sections, "sbgr3_name"), Typed) << "the main window shows the name";
-    {
-      TRawConnection Raw(path("bibliona.sqlite"));
-      expectIntact(Raw);
-      const String Now = one(Raw, Row);
-      EXPECT_TRUE(Now == Old || Now == Typed) << Now.toStdString();
-      if (!Reached) {
-        EXPECT_EQ(Now, Typed);
-      }
-    }
-    ASSERT_TRUE(closeWindow());
-    TRawConnection Raw(path("bibliona.sqlite"));
-    expectIntact(Raw);
-    EXPECT_EQ(one(Raw, Row), Typed);
+    expectOldOrNew(Row, {Old}, {Typed});
+    expectNewAfterTheClose(Row, {Typed});
   });
 }
 

@@ -9,8 +9,6 @@
 // while a trigger file exists.
 #include "tests/app/x11/shippedx11fixture.h"
 
-#include <QDate>
-
 #include <optional>
 #include <set>
 
@@ -31,10 +29,7 @@ protected:
   void SetUp() override {
     ShippedX11Fixture::SetUp();
     if (HasFatalFailure()) return;
-    // A backup made today: the close offers none.
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
-                              "[Save]\nLastSaveDate=" +
-                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n");
+    writeSettingsBackedUpToday();
     Environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BIBLIONA_FAILING_DISK));
     Environment.insert(QStringLiteral("BIBLIONA_FAILING_DISK_TRIGGER"), path("disk-full"));
     Environment.insert(QStringLiteral("BIBLIONA_FAILING_DISK_FILE"), path("bibliona.sqlite"));

@@ -7,8 +7,6 @@
 // read back with SQLite.
 #include "tests/app/x11/shippedx11fixture.h"
 
-#include <QDate>
-
 #include <csignal>
 #include <optional>
 #include <set>
@@ -50,10 +48,7 @@ protected:
   void SetUp() override {
     ShippedX11Fixture::SetUp();
     if (HasFatalFailure()) return;
-    // A backup made today: no offer would stand in the way.
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
-                              "[Save]\nLastSaveDate=" +
-                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n");
+    writeSettingsBackedUpToday();
     Before = references();
     ASSERT_FALSE(Before.isEmpty());
     ASSERT_EQ(count(OfTyped), 0);

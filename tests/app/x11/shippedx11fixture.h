@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -180,6 +181,13 @@ protected:
     QFile File(path(Name));
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     File.write(Bytes);
+  }
+  // A settings file opening on subgroup 614 whose backup was made today, so
+  // the program's close offers none.
+  void writeSettingsBackedUpToday() {
+    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
+                              "[Save]\nLastSaveDate=" +
+                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n");
   }
   QByteArray contents(const char* Name) const {
     QFile File(path(Name));

@@ -36,6 +36,10 @@ F next(const char* Name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, Name));
 }
 
+// The program's own children (a symbolizer the sanitizers start, the
+// browser opener) write to disks of their own.
+__attribute__((constructor)) void keepToTheProgram() { unsetenv("LD_PRELOAD"); }
+
 }  // namespace
 
 extern "C" {

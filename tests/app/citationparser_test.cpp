@@ -841,31 +841,34 @@ TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
               PlainRight, ParserRight);
 }
 
-// The shared test data's citations/years.tsv: 8,392 reference-list entries
-// written by others (mostly physics, chemistry and economics, some
-// medicine, many styles, the spacing faults of PDF text kept), each with the
-// year a person marked.  The build finds the folder beside the clone and
-// passes it as BIBLIONA_TESTDATA_DIR.
-String yearsFilePath() {
-  const QByteArray Folder = qgetenv("BIBLIONA_TESTDATA_DIR");
-  const String Relative = QStringLiteral("citations/years.tsv");
-  return Folder.isEmpty() ? SourcePath(QStringLiteral("../shared/testdata/") + Relative)
-                          : String::fromLocal8Bit(Folder) + u'/' + Relative;
+// The labelled lines of tests/app/data/citations/years.tsv, each with its
+// year: 8,392 reference-list entries written by others (mostly physics,
+// chemistry and economics, some medicine, many styles, the spacing faults
+// of PDF text kept), each with the year a person marked.  The file is the
+// project's own, so a missing or short one fails the measures below.
+std::vector<std::pair<Integer, String>> labelledYears() {
+  std::vector<std::pair<Integer, String>> Result;
+  const String Path = SourcePath(QStringLiteral("tests/app/data/citations/years.tsv"));
+  QStringList Lines = String::fromUtf8(FileBytes(Path)).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty()) Lines.removeFirst();
+  for (const String& Line : Lines) {
+    const qsizetype Tab = Line.indexOf(u'\t');
+    if (Tab > 0) Result.emplace_back(Line.left(Tab).toInt(), Line.mid(Tab + 1).trimmed());
+  }
+  return Result;
 }
 
-// The year rule as a whole, beside the plain rule: at least 99.75% right, never
-// wrong where the plain rule is right, and the current year, where it is
-// wrong, only for a text without a four-digit number from 1800 to next year.  Each miss is printed.  The current year is the one
-// the file was measured in, so the window of the last 40 years stays put.
+constexpr std::size_t LabelledLines = 8392;
+
+// The year rule as a whole, beside the plain rule: at least 99.75% right,
+// never wrong where the plain rule is right, and the current year, where it
+// is wrong, only for a text without a four-digit number from 1800 to next
+// year.  Each miss is printed.  The current year is the one the file was
+// measured in, so the window of the last 40 years stays put.
 TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
   constexpr Integer MeasuredYear = 2026;
-  const QByteArray Bytes = FileBytes(yearsFilePath());
-  // The labelled file lies outside the clone: a clone without it beside has
-  // nothing to measure, which is not a fault of the parser.
-  if (Bytes.isEmpty())
-    GTEST_SKIP() << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR to measure the year rule";
-  QStringList Lines = String::fromUtf8(Bytes).split(u'\n', Qt::SkipEmptyParts);
-  Lines.removeFirst();
+  const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
+  ASSERT_EQ(Labelled.size(), LabelledLines);
   // four digits from 1800 to next year ("1786. London." holds none)
   const auto holdsYearNumber = [](const String& Text) {
     const std::vector<String> Runs = FindNumbers(Text);
@@ -874,11 +877,7 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
     });
   };
   int Rows = 0, Right = 0, PlainRight = 0, PlainOnly = 0, CurrentOverANumber = 0;
-  for (const String& Line : Lines) {
-    const qsizetype Tab = Line.indexOf(u'\t');
-    ASSERT_GT(Tab, 0) << Line.toStdString();
-    const Integer Label = Line.left(Tab).toInt();
-    const String Citation = Line.mid(Tab + 1).trimmed();
+  for (const auto& [Label, Citation] : Labelled) {
     const Integer Parsed = ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year;
     const Integer Plain = plainRuleYear(Citation, MeasuredYear);
     ++Rows;
@@ -896,23 +895,9 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
               "and the parser wrong in %d; the current year where a number could be the year in %d\n",
               Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
               CurrentOverANumber);
-  EXPECT_EQ(Rows, 8392);
   EXPECT_GE(Right * 10000, Rows * 9975);
   EXPECT_EQ(PlainOnly, 0);
   EXPECT_EQ(CurrentOverANumber, 0);
-}
-
-// The labelled lines of years.tsv, each with its year; empty when the file
-// is not beside the clone.
-std::vector<std::pair<Integer, String>> labelledYears() {
-  std::vector<std::pair<Integer, String>> Result;
-  QStringList Lines = String::fromUtf8(FileBytes(yearsFilePath())).split(u'\n', Qt::SkipEmptyParts);
-  if (!Lines.isEmpty()) Lines.removeFirst();
-  for (const String& Line : Lines) {
-    const qsizetype Tab = Line.indexOf(u'\t');
-    if (Tab > 0) Result.emplace_back(Line.left(Tab).toInt(), Line.mid(Tab + 1).trimmed());
-  }
-  return Result;
 }
 
 // Where a title of Citation stands, found by the shape of the text before
@@ -988,8 +973,7 @@ TTitlePlace titlePlace(const String& Citation, Integer Year) {
 TEST(LabelledCitationsTest, YearsKeepTheirLabelWithAYearPutIntoTheTitle) {
   constexpr Integer MeasuredYear = 2026;
   const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
-  if (Labelled.empty())
-    GTEST_SKIP() << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR to measure the year rule";
+  ASSERT_EQ(Labelled.size(), LabelledLines);
   const struct {
     const char* Phrase;  // %1 is the year
     Integer Year;

@@ -107,6 +107,11 @@ constexpr std::initializer_list<const char16_t*> MonthNames = {
 constexpr std::initializer_list<const char16_t*> DetailWords = {u"vol", u"volume", u"no",    u"nr",
                                                                 u"issue", u"suppl", u"pp", u"№"};
 constexpr std::initializer_list<const char16_t*> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
+// The Russian word for "year" and its abbreviations, which a date writes
+// after its year: "1980 г.", "2019 года".
+constexpr std::initializer_list<const char16_t*> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
+// The labels of a volume, compared without case: "Vol. 1987", "Т. 17".
+constexpr std::initializer_list<const char16_t*> VolumeLabels = {u"vol", u"volume", u"т"};
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
 // open titles ("2019 ESC Guidelines", "1000 Genomes Project").
@@ -774,11 +779,13 @@ bool opensIssue(const String& T, qsizetype At, qsizetype End) {
 
 // Whether the year ending at End is followed by a volume and an article, each
 // after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page);
-// or, after a publisher's "; ", by the chapter's pages: "Oxford: Blackwell;
-// 2005:123-45" ("2019;1985:12" is a volume after its year).
+// or, after a publisher's "; " or ", ", by the chapter's pages: "Oxford:
+// Blackwell; 2005:123-45", "London: RCN Publishing, 2011: 45-52"
+// ("2019;1985:12" is a volume after its year).
 bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
   if (End >= T.size() || T[End] != u':') return false;
-  if (At > 0 && T[At - 1] == u' ' && beforeBlanks(T, At) == u';') return isDigit(afterBlanks(T, End + 1));
+  const QChar Before = beforeBlanks(T, At);
+  if (At > 0 && T[At - 1] == u' ' && (Before == u';' || Before == u',')) return isDigit(afterBlanks(T, End + 1));
   const qsizetype Volume = digitsAt(T, End + 1);
   const qsizetype Colon = End + 1 + Volume;
   return Volume > 0 && Colon < T.size() && T[Colon] == u':';
@@ -923,6 +930,33 @@ bool afterLowerCaseWord(const String& T, qsizetype At) {
   return true;
 }
 
+// Whether a volume's label comes before the number at At: "Vol. 1987",
+// "vol 12", "Т. 17".  A journal that numbers its volumes by year writes the
+// year there too, so the number is no place of the year, though it may be one.
+bool afterVolumeLabel(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End > 0 && T[End - 1] == u'.') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Word = QStringView(T).sliced(Start, End - Start);
+  return std::any_of(VolumeLabels.begin(), VolumeLabels.end(),
+                     [&](const char16_t* Label) { return Word.compare(QStringView(Label), Qt::CaseInsensitive) == 0; });
+}
+
+// Whether a word of running text, in lower case, follows the year ending at
+// End: "19th September 2008 at the LHC" is a title's date.  The word for
+// "year" that a Russian date writes after it ("12 марта 1980 г.") is none.
+bool beforeLowerCaseWord(const String& T, qsizetype End) {
+  qsizetype At = End;
+  while (At < T.size() && T[At] == u' ') ++At;
+  if (At == T.size() || !T[At].isLetter() || !T[At].isLower()) return false;
+  qsizetype WordEnd = At;
+  while (WordEnd < T.size() && T[WordEnd].isLetter()) ++WordEnd;
+  const QStringView Word = QStringView(T).sliced(At, WordEnd - At);
+  return std::none_of(YearWords.begin(), YearWords.end(), [&](const char16_t* W) { return Word == QStringView(W); });
+}
+
 // Whether the year at At stands where citations write it: in parentheses
 // that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
 // ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
@@ -935,8 +969,9 @@ bool afterLowerCaseWord(const String& T, qsizetype At) {
 bool isYearPlace(const String& T, qsizetype At) {
   if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
   if (closesInParentheses(T, At) || closesPlaceParentheses(T, At)) return true;
-  if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At)) return true;
-  if (!beginsYear(T, At) || !followsNoVolume(T, At)) return false;
+  if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At))
+    return !beforeLowerCaseWord(T, At + YearDigits);
+  if (!beginsYear(T, At) || !followsNoVolume(T, At) || afterVolumeLabel(T, At)) return false;
   const qsizetype End = afterYearLetter(T, At);
   if (opensIssue(T, At, End) || opensColonDetails(T, At, End) || beforeNoteInParentheses(T, At) ||
       beforeNextAuthor(T, End))
@@ -945,9 +980,11 @@ bool isYearPlace(const String& T, qsizetype At) {
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   // "1804.07405" is a decimal, not a year and its volume
   if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;
-  ++After;
+  const QChar Sign = T[After++];
   while (After < T.size() && T[After] == u' ') ++After;
-  return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After)) && !afterLowerCaseWord(T, At);
+  // a GOST book's next area: "М.: Медиа, 2021. – 128 с."
+  const bool NextArea = Sign == u'.' && After < T.size() && isDash(T[After]);
+  return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After) || NextArea) && !afterLowerCaseWord(T, At);
 }
 
 // Whether what comes at End leaves the number before it alone: not a word,
@@ -1020,8 +1057,8 @@ bool partOfNumber(const String& T, qsizetype At) {
 // word, and no page, volume, issue, end of a range or part of a number
 // after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
 // "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
-// in an address ("care/2019/"), after a month ("1.2020") or before one
-// ("1983.09") stays one.
+// in an address ("care/2019/"), after a month ("1.2020"), before one
+// ("1983.09") or opening a date ("2012/05/18") stays one.
 bool mayBeYear(const String& T, qsizetype At) {
   if (!followsNoVolume(T, At) || partOfNumber(T, At)) return false;
   if (At > 0) {
@@ -1035,6 +1072,7 @@ bool mayBeYear(const String& T, qsizetype At) {
   if (After.isLetter()) return afterYearLetter(T, At) > End;
   if (After == u':') return !isDigit(afterBlanks(T, End + 1));
   if (After == u'.' && digitsAt(T, End + 1) == 2 && isMonthBefore(T, End + 3)) return true;
+  if (After == u'/' && rangeEnd(T, At) > End) return endsAlone(T, rangeEnd(T, At));
   if (After == u'(' || After == u'/' || After == u'.' || After == u',')
     return End + 1 == T.size() || !isDigit(T[End + 1]);
   return !isDash(After) || !atPagePlace(T, At);
@@ -1185,7 +1223,11 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
     const bool YearInParentheses =
         T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
-    if (YearInParentheses || nameCore(NextWord) == u"et" || (!Strict && continuesAuthor(NextWord))) return true;
+    if (YearInParentheses || nameCore(NextWord) == u"et") return true;
+    // "and" joins two names, not "Diagnosis and management"
+    const TWord After = wordAt(T, Next.End);
+    const bool JoinsLowerCase = isAuthorListWord(nameCore(NextWord)) && After.At < After.End && T[After.At].isLower();
+    if (!Strict && continuesAuthor(NextWord) && !JoinsLowerCase) return true;
   }
   return false;
 }
@@ -1252,11 +1294,13 @@ qsizetype titleEnd(const String& T, qsizetype At) {
 
 // Where the parts of a citation begin, as far as its text shows them: the
 // year an author-year style writes right after the author list ("Smith J
-// (2015)", "Smith, J., 2009.", "Smith J. 2009."), and the source part (the
-// journal or the publisher, with its date, volume and pages) after the
-// title that follows the author list.
+// (2015)", "Smith, J., 2009.", "Smith J. 2009.", "Aasi J et al 2015
+// Advanced LIGO"), and the source part (the journal or the publisher, with
+// its date, volume and pages) after the title that follows the author list
+// or that year.
 struct TCitationParts {
   qsizetype AuthorYear = -1;  // where that year's digits begin; -1 when none
+  bool BareYear = false;      // the year is written bare, as a title's first word may be: "2019 ESC Guidelines"
   qsizetype Source = 0;       // where the source part begins; 0 when the text shows no title
 };
 
@@ -1280,19 +1324,32 @@ bool opensContainingWork(const String& T, TWord W) {
   return Next.At < Next.End && T[Next.At].isUpper();
 }
 
+// Where the source part begins after the title that begins with the word
+// Title: after the title's quotation or sentence, or at a containing work's
+// "In:"; 0 when the text shows none.
+qsizetype sourceAfterTitle(const String& T, TWord Title) {
+  if (Title.At == Title.End) return 0;
+  if (opensContainingWork(T, Title)) return Title.At;
+  return std::max<qsizetype>(titleEnd(T, Title.At), 0);
+}
+
+// The parts of T whose author list ends with the word W, an author-year
+// style's year at Year.  A year written bare ("Grundy SM, et al. 2018
+// AHA/ACC Guideline on ...") may as well be the title's first word, so the
+// title is read from it; a closed one ("(2015)", "2009.") the title follows.
+TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
+  const bool Bare = Year == W.At && std::max(afterYearLetter(T, Year), rangeEnd(T, Year)) == W.End;
+  return {Year, Bare, sourceAfterTitle(T, Bare ? W : wordAt(T, W.End))};
+}
+
 // The parts of T whose title begins with the word Title, right after the
-// author list: the author-year style's year there, else the source part
+// author list: the author-year style's year there, and the source part
 // after the title.
 TCitationParts partsFromTitle(const String& T, TWord Title) {
-  TCitationParts Parts;
-  if (Title.At == Title.End) return Parts;
-  if (opensContainingWork(T, Title)) {
-    Parts.Source = Title.At;
-    return Parts;
-  }
-  Parts.AuthorYear = authorYearAt(T, Title);
-  if (Parts.AuthorYear < 0) Parts.Source = std::max<qsizetype>(titleEnd(T, Title.At), 0);
-  return Parts;
+  if (Title.At == Title.End) return {};
+  if (!opensContainingWork(T, Title))
+    if (const qsizetype Year = authorYearAt(T, Title); Year >= 0) return partsAfterAuthorYear(T, Title, Year);
+  return {-1, false, sourceAfterTitle(T, Title)};
 }
 
 // Walks the author list's words: it ends at a year an author-year style
@@ -1309,8 +1366,8 @@ TCitationParts citationParts(const String& T) {
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
   for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
-    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return {Year, 0};
-    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, std::max<qsizetype>(titleEnd(T, W.At), 0)};
+    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return partsAfterAuthorYear(T, W, Year);
+    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word)) return {};
     Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
@@ -1335,11 +1392,13 @@ TCitationParts citationParts(const String& T) {
 //   1. the four characters before the first ";" when they are a year from
 //      EarliestYear to next year and no page ("Lancet 2019;", not "12:1890;"
 //      nor "2030;");
-//   2. else the citation's own year by its structure: the year right after
-//      the author list, else the first year where citations write it
+//   2. else the citation's own year by its structure: a year closed right
+//      after the author list, else the first year where citations write it
 //      (isYearPlace) in the source part after the title, else the first
 //      year standing alone there ("Gesundheitswesen, 2019", "Brill,
-//      1968)."), else the plain reading of step 4 there ("pp .1998");
+//      1968)."), else the plain reading of step 4 there ("pp .1998"); else
+//      a bare year right after the author list, which the title may open
+//      with ("2018 AHA/ACC Guideline on"), so the source part comes first;
 //   3. else the first year, whatever its age, where citations write it
 //      (isYearPlace): one in the title where the text shows no other place,
 //      or one in a text whose parts it does not show; it beats a number
@@ -1352,7 +1411,7 @@ TCitationParts citationParts(const String& T) {
 //      right far more often than an older year beside it;
 //   5. else an older year in parentheses before words, standing alone, with
 //      a date, a range or a publisher, or anywhere a year may stand (a
-//      later date's too);
+//      later date's too, "Epub 2012/05/18");
 //   6. else a year that may be one in the mention of another edition or
 //      work (Later, the text from "Reprinted in" or "Rpt." on);
 //   7. else the current year: no number of the text may be the year.
@@ -1362,15 +1421,18 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   const TCitationParts Parts = citationParts(Text);
+  Integer AuthorYear = 0;
   if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
     const Integer Year = Text.mid(Parts.AuthorYear, YearDigits).toInt();
-    if (Any.Holds(Year)) return Year;
+    if (Any.Holds(Year)) AuthorYear = Year;
   }
   if (Parts.Source > 0) {
+    if (AuthorYear && !Parts.BareYear) return AuthorYear;
     if (const Integer Year = firstYear(Text, Any, isYearPlace, Parts.Source)) return Year;
     if (const Integer Year = firstYear(Text, Any, standsAlone, Parts.Source)) return Year;
     if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYear, Parts.Source)) return Year;
   }
+  if (AuthorYear) return AuthorYear;
   if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;

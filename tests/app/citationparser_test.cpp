@@ -573,6 +573,51 @@ TEST(ParseCitationTextTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
   expectYears(Cases);
 }
 
+// A year that opens the title, or stands in it, is the title's: the source
+// part's year is the citation's.  A bare year right after the author list is
+// the citation's only where the source part holds none ("Aasi J et al 2015
+// Advanced LIGO" above).  Where nothing else holds a year, a later date's is
+// taken.  Each row is a citation users pasted and found wrong.
+TEST(ParseCitationTextTest, TakesTheSourcesYearOverOneOpeningTheTitle) {
+  const TYearCase Cases[] = {
+      {"a guideline's year opening the title", "Knuuti J, Wijns W, Saraste A, et al. 2019 ESC Guidelines for the "
+       "diagnosis and management of chronic coronary syndromes. Eur Heart J. 2020 Jan 14;41(3):407-477.", 2020},
+      {"a guideline's year after \"et al.\"", "Grundy SM, et al. 2018 AHA/ACC Guideline on the Management of Blood "
+       "Cholesterol. Circulation. 2019 Jun 18;139(25):e1082-e1143.", 2019},
+      {"a history's year before a colon", "Taubenberger JK, Morens DM. 1918 Influenza: the mother of all pandemics. "
+       "Emerg Infect Dis, 2006, 12: 15-22.", 2006},
+      {"an event's year after one author", "Kellner R. 1854 Broad Street Cholera Outbreak Revisited. J Public Health, "
+       "2009, 31: 1-6.", 2009},
+      {"a surname-first list with periods", "Knuuti, J., Wijns, W. Diagnosis and management of heart failure im "
+       "Januar 2018. London: Springer; 2020.", 2020},
+      {"a title's date before running text", "M. Bajko et al., Report of the task force on the incident of 19th "
+       "September 2008 at the LHC, CERN-LHC-PROJECT-Report-1168( 2009).", 2009},
+      {"a volume numbered like a year", "Kazuo, M., 'Historical review of scanning optical systems', Electronic "
+       "imaging device engineering Proceedings, Vol. 1987, pp. 21-25, 1993.", 1993},
+      {"a Russian title's year before a GOST book", "\xd0\x9a\xd0\xbb\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5"
+       "\xd1\x81\xd0\xba\xd0\xb8\xd0\xb5 \xd1\x80\xd0\xb5\xd0\xba\xd0\xbe\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb4"
+       "\xd0\xb0\xd1\x86\xd0\xb8\xd0\xb8 2020 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0. \xe2\x80\x93 \xd0\x9c.: "
+       "\xd0\x93\xd0\xad\xd0\x9e\xd0\xa2\xd0\x90\xd0\xa0-\xd0\x9c\xd0\xb5\xd0\xb4\xd0\xb8\xd0\xb0, 2021. "
+       "\xe2\x80\x93 128 \xd1\x81.", 2021},
+      {"a Russian report's year before its publisher's", "\xd0\x94\xd0\xbe\xd0\xba\xd0\xbb\xd0\xb0\xd0\xb4 "
+       "\xd0\xb7\xd0\xb0 2019 \xd0\xb3\xd0\xbe\xd0\xb4: \xd0\xbe\xd0\xb1\xd0\xb7\xd0\xbe\xd1\x80 / "
+       "\xd0\x92\xd0\x9e\xd0\x97. \xe2\x80\x93 \xd0\x96\xd0\xb5\xd0\xbd\xd0\xb5\xd0\xb2\xd0\xb0: "
+       "\xd0\x92\xd0\x9e\xd0\x97, 2020. \xe2\x80\x93 96 \xd1\x81.", 2020},
+      {"proceedings of an earlier year's meeting", "Smith J. Staffing. In: Proceedings of the 2010 Annual Conference of "
+       "the Royal College of Nursing. London: RCN Publishing, 2011: 45-52.", 2011},
+      {"a slashed date after epub", "Hasson CJ, Shen T, Sternad D. Energy margins in dynamic object manipulation. J "
+       "Neurophysiol. Epub 2012/05/18.", 2012},
+      {"a slashed date after accessed", "World Health Organization. Hepatitis B fact sheet. Accessed 2019/03/01.",
+       2019},
+      // the author year still wins where it is closed, or where the source holds none
+      {"a closed author year over the source's", "Enderlein, G., 1942. Klassifikation der Pyrgotiden. "
+       "Sitzungsberichte der Gesellschaft Naturforschenden Freunde zu Berlin, 1941: 98-134.", 1942},
+      {"a year in parentheses after the author list", "Reagan MD. (1987) Physicians as gatekeepers. N Engl J Med "
+       "317:1731-1734.", 1987},
+  };
+  expectYears(Cases);
+}
+
 // The stored citation keeps what a parse does not take (a second DOI with
 // its label, a second month token, a second list number) and parses to the
 // year the citation gave.
@@ -860,7 +905,7 @@ std::vector<std::pair<Integer, String>> labelledYears() {
 
 constexpr std::size_t LabelledLines = 8392;
 
-// The year rule as a whole, beside the plain rule: at least 99.75% right,
+// The year rule as a whole, beside the plain rule: at least 99.85% right,
 // never wrong where the plain rule is right, and the current year, where it
 // is wrong, only for a text without a four-digit number from 1800 to next
 // year.  Each miss is printed.  The current year is the one the file was
@@ -895,7 +940,7 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
               "and the parser wrong in %d; the current year where a number could be the year in %d\n",
               Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
               CurrentOverANumber);
-  EXPECT_GE(Right * 10000, Rows * 9975);
+  EXPECT_GE(Right * 10000, Rows * 9985);
   EXPECT_EQ(PlainOnly, 0);
   EXPECT_EQ(CurrentOverANumber, 0);
 }
@@ -912,6 +957,8 @@ struct TTitlePlace {
   const char* Shape;
   qsizetype End = -1;        // where the title ends before its sign; -1: no title found
   qsizetype FirstWord = -1;  // where the title's first word ends
+  qsizetype Start = -1;      // where the title's first word begins
+  qsizetype Middle = -1;     // the blank nearest the title's middle
 };
 
 TTitlePlace titlePlace(const String& Citation, Integer Year) {
@@ -947,7 +994,10 @@ TTitlePlace titlePlace(const String& Citation, Integer Year) {
     static const QRegularExpression FourDigits(QStringLiteral("\\d{4}"));
     const bool Plain =
         Title.count(u' ') >= 2 && RunningWord.match(Title).hasMatch() && !FourDigits.match(Title).hasMatch();
-    return TTitlePlace{Shape, Plain ? Match.capturedStart() : -1, Start + Title.indexOf(u' ')};
+    const qsizetype FirstWord = Start + Title.indexOf(u' ');
+    const qsizetype Middle = Title.indexOf(u' ', Title.size() / 2);
+    return TTitlePlace{Shape, Plain ? Match.capturedStart() : -1, FirstWord, Start,
+                       Middle < 0 ? FirstWord : Start + Middle};
   };
   if (const auto Match = NameYear.match(Citation); Match.hasMatch() && Match.captured(1).toInt() == Year)
     return title("name-year", Match.capturedEnd(), SentenceEnd);
@@ -964,49 +1014,133 @@ TTitlePlace titlePlace(const String& Citation, Integer Year) {
   return {""};
 }
 
+// Year-bearing phrases a title holds (%1 is the year, Year the one put in
+// unless it is the citation's own): a date with a month in each of the
+// catalog's languages, a year in parentheses, "of 1999", "OMS 2008", a
+// count of patients, a name and year, and the years that open the titles
+// of guidelines, updates and histories.
+struct TTitlePhrase {
+  const char* Phrase;
+  Integer Year;
+};
+const TTitlePhrase TitlePhrases[] = {
+    {"during March %1", 2020}, {"en mars %1", 2014}, {"im Januar %1", 2018}, {"en enero de %1", 2019},
+    {"nel marzo %1", 2017},
+    {"15 \xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f %1 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0", 2019},
+    {"(%1)", 1972}, {"of %1", 1999}, {"OMS %1", 2008}, {"in %1 patients", 2000}, {"G\xc3\xa9hu %1", 1999},
+    {"%1 ESC Guidelines on", 2019}, {"%1 ACC/AHA guideline for", 2017}, {"%1 Influenza:", 1918},
+    {"%1 update of the", 2020}};
+
+// The places of a title a phrase is put at: before its first word, after
+// it, at the blank nearest its middle, and at its end.  A year in
+// parentheses before the title's first word is no title's: right after
+// the author list it is the author-year styles' own ("Smith J (2015)
+// Title").
+enum class TTitleSpot { Start, AfterFirstWord, Middle, End };
+constexpr TTitleSpot TitleSpots[] = {TTitleSpot::Start, TTitleSpot::AfterFirstWord, TTitleSpot::Middle,
+                                     TTitleSpot::End};
+const char* spotName(TTitleSpot Spot) {
+  switch (Spot) {
+  case TTitleSpot::Start: return "at the first word";
+  case TTitleSpot::AfterFirstWord: return "after the first word";
+  case TTitleSpot::Middle: return "at the middle";
+  case TTitleSpot::End: return "at the end";
+  }
+  return "";
+}
+
+bool placedInTitle(const TTitlePhrase& Phrase, TTitleSpot Spot) {
+  return Spot != TTitleSpot::Start || Phrase.Phrase[0] != '(';
+}
+
+// Text with Phrase put into its title (which begins at Start, its first
+// word ending at FirstWord) at Spot.
+String withTitlePhrase(const String& Text, const TTitlePlace& Place, TTitleSpot Spot, const String& Phrase) {
+  switch (Spot) {
+  case TTitleSpot::Start: return Text.left(Place.Start) + Phrase + u' ' + Text.mid(Place.Start);
+  case TTitleSpot::AfterFirstWord: return Text.left(Place.FirstWord) + u' ' + Phrase + Text.mid(Place.FirstWord);
+  case TTitleSpot::Middle: return Text.left(Place.Middle) + u' ' + Phrase + Text.mid(Place.Middle);
+  case TTitleSpot::End: return Text.left(Place.End) + u' ' + Phrase + Text.mid(Place.End);
+  }
+  return Text;
+}
+
 // Every labelled line of years.tsv whose title the shape of its text shows,
-// and that the parser reads right, keeps its year with a year-bearing
-// phrase put into its title, at its end and after its first word: a date
-// with a month in each of the catalog's languages, a year in parentheses,
-// "of 1999", "OMS 2008", a count of patients, a name and year.  The
-// figures are printed by shape.
+// and that the parser reads right, keeps its year with each year-bearing
+// phrase put at each place of its title.  The figures are printed by shape
+// and by place.
 TEST(LabelledCitationsTest, YearsKeepTheirLabelWithAYearPutIntoTheTitle) {
   constexpr Integer MeasuredYear = 2026;
   const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
   ASSERT_EQ(Labelled.size(), LabelledLines);
-  const struct {
-    const char* Phrase;  // %1 is the year
-    Integer Year;
-  } Phrases[] = {{"during March %1", 2020},    {"en mars %1", 2014},   {"im Januar %1", 2018},
-                 {"en enero de %1", 2019},     {"nel marzo %1", 2017},
-                 {"15 \xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f %1 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0", 2019},
-                 {"(%1)", 1972},               {"of %1", 1999},        {"OMS %1", 2008},
-                 {"in %1 patients", 2000},     {"G\xc3\xa9hu %1", 1999}};
-  std::map<std::string, std::pair<int, int>> Figures;  // shape: lines, right
+  std::map<std::string, std::pair<int, int>> Figures;  // shape or place: lines, right
   int Labels = 0, Lines = 0, Right = 0;
   for (const auto& [Label, Citation] : Labelled) {
     const TTitlePlace Place = titlePlace(Citation, Label);
     if (Place.End < 0 || ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year != Label) continue;
     ++Labels;
-    for (const qsizetype At : {Place.End, Place.FirstWord}) {
-      const auto& Phrase = Phrases[Lines % std::size(Phrases)];
-      const Integer PhraseYear = Phrase.Year == Label ? Phrase.Year - 5 : Phrase.Year;
-      const String Text =
-          Citation.left(At) + u' ' + String::fromUtf8(Phrase.Phrase).arg(PhraseYear) + Citation.mid(At);
-      const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year;
-      auto& [ShapeLines, ShapeRight] = Figures[Place.Shape];
-      ++Lines, ++ShapeLines;
-      if (Parsed == Label) {
-        ++Right, ++ShapeRight;
-        continue;
+    for (const TTitlePhrase& Phrase : TitlePhrases)
+      for (const TTitleSpot Spot : TitleSpots) {
+        if (!placedInTitle(Phrase, Spot)) continue;
+        const Integer PhraseYear = Phrase.Year == Label ? Phrase.Year - 5 : Phrase.Year;
+        const String Text = withTitlePhrase(Citation, Place, Spot, String::fromUtf8(Phrase.Phrase).arg(PhraseYear));
+        const bool Kept = ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year == Label;
+        for (const std::string& Key : {std::string(Place.Shape), std::string(spotName(Spot))}) {
+          ++Figures[Key].first;
+          Figures[Key].second += Kept;
+        }
+        ++Lines;
+        Right += Kept;
+        if (!Kept) ADD_FAILURE() << ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year << " for " << Label
+                                 << ": " << Text.toStdString();
       }
-      ADD_FAILURE() << Parsed << " for " << Label << ": " << Text.toStdString();
-    }
   }
-  for (const auto& [Shape, Counts] : Figures)
-    std::printf("%s: %d lines, %d keep their year\n", Shape.c_str(), Counts.first, Counts.second);
+  for (const auto& [Key, Counts] : Figures)
+    std::printf("%s: %d lines, %d keep their year\n", Key.c_str(), Counts.first, Counts.second);
   std::printf("%d labelled lines, %d lines with a year in the title: %d keep their year\n", Labels, Lines, Right);
   EXPECT_GE(Labels, 2000);
+}
+
+// Titles that hold a year at each place, after each shape of author list,
+// in each form of source part that holds the citation's year: the year is
+// the source's.  A bare year right after the author list reads as the
+// title's first word ("Grundy SM, et al. 2018 AHA/ACC Guideline ...") when
+// the source holds a year.
+TEST(LabelledCitationsTest, TitlesYearGivesWayToTheSourcesInEveryForm) {
+  const char* const AuthorLists[] = {"Knuuti J, Wijns W, Saraste A, et al.", "Grundy SM, et al.", "Kellner R.",
+                                     "Taubenberger JK, Morens DM.", "Knuuti, J.; Wijns, W."};
+  constexpr Integer SourceYear = 2020;
+  const char* const Sources[] = {
+      "Eur Heart J. %1 Jan 14;41(3):407-477.",  // PubMed, with a day
+      "J Clin Med %1, 9, 1234.",                // MDPI
+      "Eur. Heart J. %1, 41, 407-477.",         // ACS
+      "Front Cardiovasc Med (%1) 7:12.",        // Frontiers
+      "Eur Heart J 41 (%1) 1-9.",               // numbered
+      "Eur Heart J %1, 41: 407-477.",
+      "Emerg Infect Dis, %1, 12: 15-22.",
+      "London: Springer; %1.",                  // a book
+  };
+  const String Title = QStringLiteral("Diagnosis and management of chronic heart failure");
+  int Lines = 0, Right = 0;
+  for (const char* Authors : AuthorLists)
+    for (const char* Source : Sources) {
+      const String Plain = String::fromUtf8(Authors) + u' ' + Title + QStringLiteral(". ") +
+                           String::fromUtf8(Source).arg(SourceYear);
+      const qsizetype Start = String::fromUtf8(Authors).size() + 1;
+      const TTitlePlace Place{"", Start + Title.size(), Start + Title.indexOf(u' '), Start,
+                              Start + Title.indexOf(u' ', Title.size() / 2)};
+      for (const TTitlePhrase& Phrase : TitlePhrases)
+        for (const TTitleSpot Spot : TitleSpots) {
+          if (!placedInTitle(Phrase, Spot)) continue;
+          const Integer PhraseYear = Phrase.Year == SourceYear ? Phrase.Year - 1 : Phrase.Year;
+          const String Text = withTitlePhrase(Plain, Place, Spot, String::fromUtf8(Phrase.Phrase).arg(PhraseYear));
+          const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, ThisYear).Year;
+          ++Lines;
+          Right += Parsed == SourceYear;
+          if (Parsed != SourceYear) ADD_FAILURE() << Parsed << ": " << Text.toStdString();
+        }
+    }
+  std::printf("%d titles with a year in every source form: %d keep the source's year\n", Lines, Right);
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ constexpr std::initializer_list<const char16_t*> OtherEditionWords = {
     u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
     u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
     u"édition originale", u"original edition", u"originally published", u"first published"};
+// How far before a year the "(" of the parentheses it stands in is looked
+// for: a place's or a note's ("(Princeton: Princeton University Press,
+// 1999)", "(accessed May 24, 2020)") is far shorter.
+constexpr qsizetype ParenthesesReach = 200;
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
 // The months' names a date writes before its year, in English, French,
@@ -368,8 +372,12 @@ private:
     if (Start >= WordEnd) {
       WordEnd = Text.indexOf(u' ', Start);
       if (WordEnd < 0) WordEnd = Text.size();
+      // the blanks ending the word are cut once, not once per mark in it
+      // ("doi:doi:...doi:" and a run of tabs)
+      WordKept = WordEnd;
+      while (WordKept > Start && IsBlank(Text[WordKept - 1])) --WordKept;
     }
-    return {At, WordEnd, trimmedView(QStringView(Text).sliced(Start, WordEnd - Start))};
+    return {At, WordEnd, QStringView(Text).sliced(Start, std::max(WordKept, Start) - Start)};
   }
 
   const String& Text;
@@ -377,6 +385,7 @@ private:
   const String& Prefix;
   QStringView Mark;
   qsizetype WordEnd = -1;
+  qsizetype WordKept = -1;  // where the word ends without its final blanks
 };
 
 // Text without each DOI with its mark (labels too when Labels is set), cut
@@ -868,12 +877,24 @@ bool afterMonthName(const String& T, qsizetype At) {
   return End > Start && isMonthName(QStringView(T).sliced(Start, End - Start));
 }
 
+// Where the "(" that At stands within opens, if no ")" closes it before At;
+// -1 when there is none within ParenthesesReach.  The search is bounded: a
+// text of years each after one far "(" ("see ( May 1999 May 1999 ...")
+// would walk back to it for every year.
+qsizetype openParenthesisBefore(const String& T, qsizetype At) {
+  const qsizetype Reach = std::max<qsizetype>(0, At - ParenthesesReach);
+  for (qsizetype I = std::min(At, T.size() - 1); I >= Reach; --I) {
+    if (T[I] == u')') return -1;
+    if (T[I] == u'(') return I;
+  }
+  return -1;
+}
+
 // Whether At stands within parentheses: a meeting's or an access date there
 // ("(Nicosia October 18-22 1994)", "(accessed May 24, 2020)") is a side
 // note, not the citation's date.
 bool withinParentheses(const String& T, qsizetype At) {
-  const qsizetype Open = T.lastIndexOf(u'(', At);
-  return Open >= 0 && T.lastIndexOf(u')', At) < Open;
+  return openParenthesisBefore(T, At) >= 0;
 }
 
 // Whether the year at At closes, after a comma, parentheses of words: a
@@ -884,8 +905,8 @@ bool closesPlaceParentheses(const String& T, qsizetype At) {
   qsizetype Close = afterYearLetter(T, At);
   while (Close < T.size() && T[Close] == u' ') ++Close;
   if (Close == T.size() || T[Close] != u')' || beforeBlanks(T, At) != u',') return false;
-  const qsizetype Open = T.lastIndexOf(u'(', At);
-  if (Open < 0 || T.lastIndexOf(u')', At) > Open) return false;
+  const qsizetype Open = openParenthesisBefore(T, At);
+  if (Open < 0) return false;
   return std::none_of(T.begin() + Open, T.begin() + At, [](QChar C) { return isDigit(C); });
 }
 

@@ -72,8 +72,8 @@ std::vector<String> FindNumbers(const String& Text);
 // the mention of another edition or work on ("Reprinted in", "Rpt.",
 // "ristampa", "cited in", "Also in") counts only where nothing else does:
 // then it is the citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).
-// The parse takes time linear in the text's length, however many DOI labels
-// and month tokens it holds.
+// The parse takes time linear in the text's length, however many DOI labels,
+// month tokens, parentheses and blanks within one word it holds.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

@@ -707,7 +707,7 @@ void TFDDataSet::InternalPost() {
     else
       Id = FStore.Insert(Buffer->Id, std::move(Row), /*FirstPlace=*/Buffer->Flag == bfBOF);
     if (FDeferred) {
-      FDeferred->Extend(Id);
+      FDeferred->ExtendTo(Id);
       FDeferred->SetInline(Id);
     }
     FChangeLog.RecordInsert(Id);
@@ -962,7 +962,7 @@ void TFDDataSet::loadShownRange() {
   TFDRecordId Last = NoRecordId;
   for (TFDRow& Row : Rows)
     if (FLoadedKeys.insert(identityOf(Row, Key, Builder)).second) Last = FStore.Append(std::move(Row));
-  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
+  if (FDeferred && Last != NoRecordId) FDeferred->ExtendTo(Last);
 }
 
 void TFDDataSet::loadEverything() {
@@ -999,7 +999,7 @@ void TFDDataSet::loadEverything() {
   }
   FStore.Rebuild(withUnfetched(std::move(Natural), Loaded, Fetched));
   forgetRanges();
-  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
+  if (FDeferred && Last != NoRecordId) FDeferred->ExtendTo(Last);
   FViewDirty = true;
 }
 
@@ -1200,7 +1200,7 @@ void TFDDataSet::overlayRows(std::vector<TFDRow> Rows, const std::vector<TFDReco
   for (const TFDRecordId Id : OldNatural)
     if (!Matched[Id] && FChangeLog.Refers(Id)) Natural.push_back(Id);
   FStore.Rebuild(std::move(Natural));
-  if (FDeferred && Last != NoRecordId) FDeferred->Extend(Last);
+  if (FDeferred && Last != NoRecordId) FDeferred->ExtendTo(Last);
 }
 
 // ---------------------------------------------------------------------------

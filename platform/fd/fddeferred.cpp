@@ -10,8 +10,8 @@ int TFDDeferredValues::SlotOf(int Column) const {
   return Found != FColumns.end() && *Found == Column ? int(Found - FColumns.begin()) : -1;
 }
 
-void TFDDeferredValues::Extend(std::size_t RecordCount) {
-  if (RecordCount > FState.size()) FState.resize(RecordCount, stUnread);
+void TFDDeferredValues::ExtendTo(TFDRecordId Last) {
+  if (Last > FState.size()) FState.resize(Last, stUnread);
 }
 
 const TFDRow* TFDDeferredValues::Side(TFDRecordId Id) const {

@@ -38,8 +38,8 @@ public:
   // The side row of a record read aside; nullptr otherwise.
   const TFDRow* Side(TFDRecordId Id) const;
 
-  // Records up to RecordCount that were loaded since are unread too.
-  void Extend(std::size_t RecordCount);
+  // Records loaded since, up to the record Last, are unread too.
+  void ExtendTo(TFDRecordId Last);
   // The values were read at transaction level Level (0: outside any).
   const TFDRow& SetSide(TFDRecordId Id, TFDRow Values, int Level);
   // The record's row holds everything now; its side row is dropped.

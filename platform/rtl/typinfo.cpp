@@ -91,30 +91,37 @@ bool TPropInfo::IsWritable() const {
   return SetOrd || SetFloat || SetStr || SetObject || SetMethod || SetVariant;
 }
 
-TPropBuilder& TPropBuilder::NoDefault() {
+template <bool MayDefault>
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::NoDefault() {
   FInfo.HasDefault = false;
   FInfo.Default = 0;
   return *this;
 }
 
-TPropBuilder& TPropBuilder::Stored(bool Value) {
+template <bool MayDefault>
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::Stored(bool Value) {
   FInfo.StoredConst = Value;
   FInfo.StoredProc = nullptr;
   return *this;
 }
 
-TPropBuilder& TPropBuilder::Idents(TIdentMap Map) {
+template <bool MayDefault>
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::Idents(TIdentMap Map) {
   assert(FInfo.Kind() == tkInteger && "value names belong to integer properties");
   FInfo.IdentMap = Map;
   return *this;
 }
 
-TPropBuilder& TPropBuilder::AsDateTime() {
+template <bool MayDefault>
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::AsDateTime() {
   assert(FInfo.PropType == rtl_detail::builtinTypeInfo(rtl_detail::TBuiltinType::Double) &&
          "a date-time property holds a double");
   FInfo.PropType = rtl_detail::builtinTypeInfo(rtl_detail::TBuiltinType::DateTime);
   return *this;
 }
+
+template class TPropBuilderFor<true>;
+template class TPropBuilderFor<false>;
 
 const TPropInfo* TPropertyTable::Find(const String& Name) const {
   for (const auto& P : FProps)
@@ -122,17 +129,17 @@ const TPropInfo* TPropertyTable::Find(const String& Name) const {
   return nullptr;
 }
 
-TPropBuilder TPropertyTable::append(std::shared_ptr<TPropInfo> Info) {
+TPropInfo& TPropertyTable::append(std::shared_ptr<TPropInfo> Info) {
   assert(!Find(Info->Name) && "property published twice; use Override to refine an inherited one");
   FProps.push_back(std::move(Info));
-  return TPropBuilder(*FProps.back());
+  return *FProps.back();
 }
 
-TPropBuilder TPropertyTable::replace(std::shared_ptr<TPropInfo> Info) {
+TPropInfo& TPropertyTable::replace(std::shared_ptr<TPropInfo> Info) {
   for (auto& P : FProps)
     if (SameText(P->Name, Info->Name)) {
       P = std::move(Info);
-      return TPropBuilder(*P);
+      return *P;
     }
   assert(false && "Redeclare names no inherited property");
   std::abort();
@@ -168,10 +175,6 @@ const TPropertyTable& TMetaClass::Properties() const {
 // Access by name
 
 namespace {
-
-bool isOrdinalTypeKind(TTypeKind Kind) {
-  return Kind == tkInteger || Kind == tkChar || Kind == tkEnumeration || Kind == tkSet || Kind == tkInt64;
-}
 
 const TPropInfo* requireProp(const TObject* Instance, const String& PropName) {
   if (const TPropInfo* P = GetPropInfo(Instance, PropName)) return P;
@@ -221,12 +224,12 @@ bool IsPublishedProp(const TObject* Instance, const String& PropName) {
 }
 
 Int64 GetOrdProp(TObject* Instance, const TPropInfo* PropInfo) {
-  requireKind(PropInfo, isOrdinalTypeKind(PropInfo->Kind()));
+  requireKind(PropInfo, rtl_detail::isOrdinalTypeKind(PropInfo->Kind()));
   return PropInfo->GetOrd(Instance);
 }
 
 void SetOrdProp(TObject* Instance, const TPropInfo* PropInfo, Int64 Value) {
-  requireKind(PropInfo, isOrdinalTypeKind(PropInfo->Kind()));
+  requireKind(PropInfo, rtl_detail::isOrdinalTypeKind(PropInfo->Kind()));
   requireSetter(PropInfo, PropInfo->SetOrd)(Instance, Value);
 }
 

@@ -27,7 +27,8 @@
 // written by the streaming system unless its value equals Default(...).
 // Without a Default it is always written ("nodefault"), as NoDefault() makes an
 // inherited one.  Strings default to "", floats to 0, objects and events to
-// unassigned.
+// unassigned: a Default on a property Add or Redeclare makes of one of those
+// kinds fails to compile (on an inherited one, Override, it asserts).
 #pragma once
 
 #include "platform/rtl/methodptr.h"
@@ -259,39 +260,46 @@ struct TPropInfo {
 };
 
 // Refines the property just added (or overridden).
-class TPropBuilder {
+// Refines a property as it is published.  MayDefault is false for a
+// property just declared with a type of no ordinal kind (a float, a string,
+// an object), so that a Default on it fails to compile; an inherited one
+// (Override) is of a kind known only when the table is made, and checked
+// then.
+template <bool MayDefault>
+class TPropBuilderFor {
 public:
-  explicit TPropBuilder(TPropInfo& Info) : FInfo(Info) {}
+  explicit TPropBuilderFor(TPropInfo& Info) : FInfo(Info) {}
 
   // An ordinal default: an integer, enumerator, bool, Char or set.
   template <class V>
-  TPropBuilder& Default(V Value);
-  TPropBuilder& NoDefault();
-  TPropBuilder& Stored(bool Value);
+  TPropBuilderFor& Default(V Value);
+  TPropBuilderFor& NoDefault();
+  TPropBuilderFor& Stored(bool Value);
   // Stored when Pred answers true.
   template <class T>
-  TPropBuilder& Stored(bool (T::*Pred)() const);
+  TPropBuilderFor& Stored(bool (T::*Pred)() const);
   template <class T>
-  TPropBuilder& Stored(bool (T::*Pred)());
-  TPropBuilder& Idents(TIdentMap Map);
+  TPropBuilderFor& Stored(bool (T::*Pred)());
+  TPropBuilderFor& Idents(TIdentMap Map);
   // A double property that holds a TDateTime.
-  TPropBuilder& AsDateTime();
+  TPropBuilderFor& AsDateTime();
 
 private:
   TPropInfo& FInfo;
 };
+using TPropBuilder = TPropBuilderFor<true>;
 
 class TPropertyTable {
 public:
   // Adds a property.  T names the class when the getter is not a member pointer.
   template <class T = void, class G, class S = std::nullptr_t>
-  TPropBuilder Add(const char* Name, G Getter, S Setter = nullptr);
+  auto Add(const char* Name, G Getter, S Setter = nullptr);
   // Replaces an inherited property with a copy to refine, in the same place.
   TPropBuilder Override(const char* Name);
   // Publishes an inherited name anew with its own type and accessors, in the
   // inherited place (a descendant's property that hides its parent's).
   template <class T = void, class G, class S = std::nullptr_t>
-  TPropBuilder Redeclare(const char* Name, G Getter, S Setter = nullptr);
+  auto Redeclare(const char* Name, G Getter, S Setter = nullptr);
 
   int Count() const { return int(FProps.size()); }
   const TPropInfo* Items(int Index) const { return FProps[Index].get(); }
@@ -301,8 +309,8 @@ public:
 private:
   template <class T, class G, class S>
   static std::shared_ptr<TPropInfo> makeInfo(const char* Name, G Getter, S Setter);
-  TPropBuilder append(std::shared_ptr<TPropInfo> Info);
-  TPropBuilder replace(std::shared_ptr<TPropInfo> Info);
+  TPropInfo& append(std::shared_ptr<TPropInfo> Info);
+  TPropInfo& replace(std::shared_ptr<TPropInfo> Info);
 
   std::vector<std::shared_ptr<TPropInfo>> FProps;
 };
@@ -403,6 +411,14 @@ struct ownerClassOf<void, G> {
   using type = typename memberClass<G>::type;
 };
 
+// The value type of a property read by Getter.
+template <class T, class G>
+using propertyValue = std::remove_cvref_t<std::invoke_result_t<G, typename ownerClassOf<T, G>::type*>>;
+
+constexpr bool isOrdinalTypeKind(TTypeKind Kind) {
+  return Kind == tkInteger || Kind == tkInt64 || Kind == tkChar || Kind == tkEnumeration || Kind == tkSet;
+}
+
 template <class V>
 Int64 toOrd(const V& Value) {
   if constexpr (isSet<V>::value)
@@ -431,8 +447,7 @@ template <class V, class R, class W>
 void bindAccessors(TPropInfo& P, R Read, W Write) {
   constexpr TTypeKind Kind = kindOf<V>();
   constexpr bool Writable = !std::is_null_pointer_v<W>;
-  if constexpr (Kind == tkInteger || Kind == tkInt64 || Kind == tkChar || Kind == tkEnumeration ||
-                Kind == tkSet) {
+  if constexpr (isOrdinalTypeKind(Kind)) {
     P.GetOrd = [Read](TObject* O) { return toOrd<V>(Read(O)); };
     if constexpr (Writable) P.SetOrd = [Write](TObject* O, Int64 Value) { Write(O, fromOrd<V>(Value)); };
   } else if constexpr (Kind == tkFloat) {
@@ -465,7 +480,7 @@ void bindAccessors(TPropInfo& P, R Read, W Write) {
 template <class T, class G, class S>
 std::shared_ptr<TPropInfo> TPropertyTable::makeInfo(const char* Name, G Getter, S Setter) {
   using C = typename rtl_detail::ownerClassOf<T, G>::type;
-  using V = std::remove_cvref_t<std::invoke_result_t<G, C*>>;
+  using V = rtl_detail::propertyValue<T, G>;
   static_assert(std::is_base_of_v<TObject, C>, "properties belong to TObject descendants");
   auto Info = std::make_shared<TPropInfo>();
   Info->Name = String::fromLatin1(Name);
@@ -486,31 +501,37 @@ std::shared_ptr<TPropInfo> TPropertyTable::makeInfo(const char* Name, G Getter, 
 }
 
 template <class T, class G, class S>
-TPropBuilder TPropertyTable::Add(const char* Name, G Getter, S Setter) {
-  return append(makeInfo<T>(Name, Getter, Setter));
+auto TPropertyTable::Add(const char* Name, G Getter, S Setter) {
+  constexpr bool Ordinal = rtl_detail::isOrdinalTypeKind(rtl_detail::kindOf<rtl_detail::propertyValue<T, G>>());
+  return TPropBuilderFor<Ordinal>(append(makeInfo<T>(Name, Getter, Setter)));
 }
 
 template <class T, class G, class S>
-TPropBuilder TPropertyTable::Redeclare(const char* Name, G Getter, S Setter) {
-  return replace(makeInfo<T>(Name, Getter, Setter));
+auto TPropertyTable::Redeclare(const char* Name, G Getter, S Setter) {
+  constexpr bool Ordinal = rtl_detail::isOrdinalTypeKind(rtl_detail::kindOf<rtl_detail::propertyValue<T, G>>());
+  return TPropBuilderFor<Ordinal>(replace(makeInfo<T>(Name, Getter, Setter)));
 }
 
+template <bool MayDefault>
 template <class V>
-TPropBuilder& TPropBuilder::Default(V Value) {
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::Default(V Value) {
+  static_assert(MayDefault, "a default belongs to an ordinal property: strings default to \"\", floats to 0");
   assert(FInfo.GetOrd && "a default belongs to an ordinal property");
   FInfo.HasDefault = true;
   FInfo.Default = rtl_detail::toOrd<V>(Value);
   return *this;
 }
 
+template <bool MayDefault>
 template <class T>
-TPropBuilder& TPropBuilder::Stored(bool (T::*Pred)() const) {
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::Stored(bool (T::*Pred)() const) {
   FInfo.StoredProc = [Pred](TObject* O) { return (static_cast<T*>(O)->*Pred)(); };
   return *this;
 }
 
+template <bool MayDefault>
 template <class T>
-TPropBuilder& TPropBuilder::Stored(bool (T::*Pred)()) {
+TPropBuilderFor<MayDefault>& TPropBuilderFor<MayDefault>::Stored(bool (T::*Pred)()) {
   FInfo.StoredProc = [Pred](TObject* O) { return (static_cast<T*>(O)->*Pred)(); };
   return *this;
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
-#include "platform/ui/windowing/wmhints_p.h"
+#include "platform/ui/windowing/xevents_p.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -3,10 +3,9 @@
 #include "platform/rtl/clock.h"
 
 #ifdef BIBLIONA_WITH_XCB
-#include <QAbstractNativeEventFilter>
+#include "platform/ui/windowing/xevents_p.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -16,22 +15,9 @@ namespace ui_detail {
 
 namespace {
 
-xcb_connection_t* markConnection() {
-  auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return X11 ? X11->connection() : nullptr;
-}
-
-// Reads the input marks as Qt reads the X events, from an unmapped window of
-// the program's own that they are sent to.
-class TInputMarks : public QAbstractNativeEventFilter {
-public:
-  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const auto* Event = static_cast<const xcb_client_message_event_t*>(Message);
-    if ((Event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || Event->window != Window) return false;
-    Reached = Event->data.data32[0];
-    return true;
-  }
+// The marks, read as Qt reads the X events, from an unmapped window of the
+// program's own that they are sent to.
+struct TInputMarks {
   const QCoreApplication* App = nullptr;
   xcb_connection_t* Connection = nullptr;
   xcb_window_t Window = XCB_NONE;
@@ -46,6 +32,15 @@ TInputMarks& inputMarks() {
   return Marks;
 }
 
+bool noteMark(const void* Received) {
+  const auto* Event = static_cast<const xcb_generic_event_t*>(Received);
+  const auto* Message = static_cast<const xcb_client_message_event_t*>(Received);
+  TInputMarks& Marks = inputMarks();
+  if ((Event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || Message->window != Marks.Window) return false;
+  Marks.Reached = Message->data.data32[0];
+  return true;
+}
+
 // The marks of Connection, set up on first use for each application object
 // and connection (a test may make more than one).
 TInputMarks& inputMarks(xcb_connection_t* Connection) {
@@ -58,14 +53,14 @@ TInputMarks& inputMarks(xcb_connection_t* Connection) {
   xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Marks.Window, Screens.data->root, -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
   Marks.Sent = Marks.Reached = 0;
-  QCoreApplication::instance()->installNativeEventFilter(&Marks);
+  WatchXEvents(noteMark);
   return Marks;
 }
 
 }  // namespace
 
 std::uint32_t SendInputMark() {
-  xcb_connection_t* Connection = markConnection();
+  xcb_connection_t* Connection = XConnection();
   if (!Connection || !QCoreApplication::instance()) return 0;
   TInputMarks& Marks = inputMarks(Connection);
   if (++Marks.Sent == 0) ++Marks.Sent;  // 0 means no mark
@@ -85,7 +80,7 @@ std::uint32_t SendInputMark() {
 bool InputMarkReached(std::uint32_t Mark) {
   const TInputMarks& Marks = inputMarks();
   // a mark of a connection gone never comes
-  if (Mark == 0 || !Marks.Of(markConnection())) return true;
+  if (Mark == 0 || !Marks.Of(XConnection())) return true;
   return std::int32_t(Marks.Reached - Mark) >= 0;
 }
 

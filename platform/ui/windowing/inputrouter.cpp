@@ -11,6 +11,7 @@
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 #include "platform/ui/windowing/wmhints_p.h"
+#include "platform/ui/windowing/xevents_p.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "platform/ui/windowing/wmhints_p.h"
 
 #include "platform/ui/windowing/caption_p.h"
+#include "platform/ui/windowing/xevents_p.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -14,9 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <utility>
 #include <vector>
 #endif
 
@@ -101,11 +99,6 @@ int screenNumber() {
   return Colon < 0 || Dot < 0 ? 0 : Display.mid(Dot + 1).toInt();
 }
 
-xcb_connection_t* connection() {
-  auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return X11 ? X11->connection() : nullptr;
-}
-
 std::uint32_t functionsOf(DWORD Style) {
   std::uint32_t Functions = CanMove;
   if (SystemCommandAllowed(SC_SIZE, Style, false)) Functions |= CanResize;
@@ -115,111 +108,10 @@ std::uint32_t functionsOf(DWORD Style) {
   return Functions;
 }
 
-// A manager's passive grab of Alt and a button takes the pointer from the
-// window under it, which learns it only from the crossing the grab makes:
-// the press itself never comes.
-class TManagerAltPresses : public QAbstractNativeEventFilter {
-public:
-  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const auto* Event = static_cast<const xcb_leave_notify_event_t*>(Message);
-    if ((Event->response_type & 0x7f) == XCB_LEAVE_NOTIFY && Event->mode == XCB_NOTIFY_MODE_GRAB &&
-        (Event->state & XCB_MOD_MASK_1))
-      Taken = true;
-    return false;
-  }
-  const QCoreApplication* App = nullptr;
-  bool Taken = false;
-};
-
-TManagerAltPresses& managerAltPresses() {
-  static TManagerAltPresses Presses;
-  return Presses;
-}
-
-// Once for each application object (a test may make more than one).
-void watchManagerAltPresses() {
-  TManagerAltPresses& Presses = managerAltPresses();
-  if (Presses.App == QCoreApplication::instance()) return;
-  Presses.App = QCoreApplication::instance();
-  Presses.Taken = false;
-  QCoreApplication::instance()->installNativeEventFilter(&Presses);
-}
-
-// The window a button press (not a wheel turn) is reported on, or none.
-// Qt takes the mouse through the X input extension where the server has
-// its second version (Major, its events' opcode; 0 without it), so the
-// press comes as that extension's device event, laid out as the core one
-// only up to its fixed 32 bytes: type, opcode, sequence, length, event
-// type (2 bytes), device (2), time (4), button (4), root (4), window (4).
-std::optional<xcb_window_t> pressedWindow(const xcb_generic_event_t* Event, std::uint8_t Major) {
-  constexpr std::uint32_t FirstWheel = 4, LastWheel = 7;
-  constexpr std::uint16_t DevicePress = 4;
-  std::uint32_t Button = 0;
-  xcb_window_t Window = XCB_NONE;
-  const std::uint8_t Type = Event->response_type & 0x7f;
-  if (Type == XCB_BUTTON_PRESS) {
-    const auto* Press = reinterpret_cast<const xcb_button_press_event_t*>(Event);
-    Button = Press->detail;
-    Window = Press->event;
-  } else if (Type == XCB_GE_GENERIC && Major != 0) {
-    const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Event);
-    std::uint16_t EventType = 0;
-    std::memcpy(&EventType, Bytes + 8, sizeof EventType);
-    if (Bytes[1] != Major || EventType != DevicePress) return std::nullopt;
-    std::memcpy(&Button, Bytes + 16, sizeof Button);
-    std::memcpy(&Window, Bytes + 24, sizeof Window);
-  } else {
-    return std::nullopt;
-  }
-  if (Button >= FirstWheel && Button <= LastWheel) return std::nullopt;
-  return Window;
-}
-
-std::uint8_t inputExtensionOpcode(xcb_connection_t* Connection) {
-  const char Name[] = "XInputExtension";
-  xcb_query_extension_reply_t* Reply = xcb_query_extension_reply(
-      Connection, xcb_query_extension(Connection, std::uint16_t(std::strlen(Name)), Name), nullptr);
-  const std::uint8_t Opcode = Reply && Reply->present ? Reply->major_opcode : 0;
-  std::free(Reply);
-  return Opcode;
-}
-
-// Qt drops a press on a window below its modal window without a word to
-// any filter of its events, so the press is seen here, before Qt has it.
-class TButtonPresses : public QAbstractNativeEventFilter {
-public:
-  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const std::optional<xcb_window_t> Pressed =
-        pressedWindow(static_cast<const xcb_generic_event_t*>(Message), InputExtension);
-    if (!Pressed) return false;
-    for (QWindow* Window : QGuiApplication::allWindows())
-      if (Window->handle() && xcb_window_t(Window->winId()) == *Pressed) {
-        Handler(Window);
-        break;
-      }
-    return false;
-  }
-  const QCoreApplication* App = nullptr;
-  std::uint8_t InputExtension = 0;
-  void (*Handler)(QWindow*) = nullptr;
-};
-
 }  // namespace
 
-void WatchButtonPresses(void (*Pressed)(QWindow* Window)) {
-  static TButtonPresses Presses;
-  Presses.Handler = Pressed;
-  xcb_connection_t* Connection = connection();
-  if (!Connection || Presses.App == QCoreApplication::instance()) return;
-  Presses.App = QCoreApplication::instance();
-  Presses.InputExtension = inputExtensionOpcode(Connection);
-  QCoreApplication::instance()->installNativeEventFilter(&Presses);
-}
-
 bool RestoreIfIconic(QWindow* Window) {
-  xcb_connection_t* Connection = connection();
+  xcb_connection_t* Connection = XConnection();
   if (!Connection || !Window || !Window->handle()) return false;
   const xcb_window_t Id = xcb_window_t(Window->winId());
   const xcb_atom_t State = internAtom(Connection, QByteArrayLiteral("WM_STATE"));
@@ -237,15 +129,10 @@ bool RestoreIfIconic(QWindow* Window) {
   return WasIconic;
 }
 
-bool TakeManagerAltPress() {
-  TManagerAltPresses& Presses = managerAltPresses();
-  return Presses.App == QCoreApplication::instance() && std::exchange(Presses.Taken, false);
-}
-
 void SetWindowManagerHints(QWidget* Widget, DWORD Style) {
-  xcb_connection_t* Connection = connection();
+  xcb_connection_t* Connection = XConnection();
   if (!Connection || !Widget->isWindow()) return;
-  watchManagerAltPresses();
+  WatchManagerAltPresses();
   const TAtoms& Atoms = atoms(Connection);
   if (Atoms.MotifHints == XCB_ATOM_NONE) return;
   const xcb_window_t Window = xcb_window_t(Widget->winId());
@@ -282,7 +169,7 @@ std::uint32_t moveResizeDirection(Qt::Edges Edges) {
 // manager takes the pointer and the window follows it from there, so what
 // the pointer moved before the press was handled is not lost.
 TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Screen) {
-  xcb_connection_t* Connection = connection();
+  xcb_connection_t* Connection = XConnection();
   if (!Connection || !Widget->isWindow()) return TManagerDrag::Unknown;
   const TAtoms& Atoms = atoms(Connection);
   const xcb_window_t Window = xcb_window_t(Widget->winId());
@@ -313,7 +200,7 @@ TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Scr
 // A compositing manager announces itself by owning the selection
 // _NET_WM_CM_S<screen>.
 bool CompositingManagerRunning() {
-  xcb_connection_t* Connection = connection();
+  xcb_connection_t* Connection = XConnection();
   if (!Connection) return false;
   const xcb_atom_t Atom = internAtom(Connection, "_NET_WM_CM_S" + QByteArray::number(screenNumber()));
   if (Atom == XCB_ATOM_NONE) return false;
@@ -328,8 +215,6 @@ bool CompositingManagerRunning() {
 
 void SetWindowManagerHints(QWidget*, DWORD) {}
 TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
-bool TakeManagerAltPress() { return false; }
-void WatchButtonPresses(void (*)(QWindow*)) {}
 bool RestoreIfIconic(QWindow*) { return false; }
 bool CompositingManagerRunning() { return false; }
 

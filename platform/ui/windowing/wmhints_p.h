@@ -1,5 +1,6 @@
 // What the windowing layer tells a window manager about its top-level
-// windows, and learns from the X server before Qt, private to the layer.
+// windows and asks of it, private to the layer (what it learns from the X
+// server before Qt is xevents_p.h's).
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -33,19 +34,6 @@ void SetWindowManagerHints(QWidget* Widget, gdi::DWORD Style);
 // manager or it lists nothing.
 enum class TManagerDrag { Started, Refused, Unknown };
 TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Screen);
-
-// Whether the window manager took the pointer from a window of the program
-// with Alt held (a press of Alt and a button it keeps for itself: openbox
-// moves a window by Alt and a drag) since the last call.  Watched from the
-// first top level shown on; False without an X server.
-bool TakeManagerAltPress();
-
-// Has Pressed called with the window of the program that the X server
-// reports a mouse button press on (wheel turns are no press), before Qt
-// handles it: Qt drops a press on a window below its modal window (a
-// message box, a file dialog) unseen by any filter of its events.  Once for
-// each application object; nothing without an X server.
-void WatchButtonPresses(void (*Pressed)(QWindow* Window));
 
 // Asks the window manager to show Window normal when it is iconic
 // (minimized) on the server, which Qt learns some time later: a press read

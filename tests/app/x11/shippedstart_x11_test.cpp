@@ -99,10 +99,11 @@ protected:
     // the click brings: a busy manager may still hold the click when the
     // drag comes, and the box then takes the drag for the click's, which
     // selects nothing.  A box that has the focus already is not clicked.
-    // A selection that comes after a try gave up still counts.
+    // A selection that comes after a try gave up still counts; a second try
+    // is the fixture's, counted.
     const QString Before = selection();
     QString Text;
-    for (int Try = 0; Try < 5 && Text.isEmpty(); ++Try) {
+    const auto selectByDrag = [&] {
       const QRect Area = areaNow(Box);
       const QPoint From = Area.topLeft() + First, To = Area.topLeft() + Last + QPoint(4, 4);
       const QPoint Icon = Area.topLeft() + QPoint(TextLeft / 2, warningIconTop(Shot) + 12);
@@ -126,7 +127,8 @@ protected:
           HandOverSeconds);
       Input.Release(XLeft);
       Text = selectionAfter(Before, HandOverSeconds);
-    }
+    };
+    tries("selection drag", selectByDrag, [&] { return !Text.isEmpty(); }, HandOverSeconds);
     QStringList Lines = Text.split(u'\n');
     for (QString& Line : Lines) Line = Line.trimmed();
     return Lines;

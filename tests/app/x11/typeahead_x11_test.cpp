@@ -33,9 +33,11 @@ constexpr TKeySym SymF2 = TKeySym(0xffbf);
 // its subgroup, the last level of FirstPart, the list's first row.
 constexpr const char* StartReferenceSql =
     "SELECT number FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make DESC, data_input DESC";
-// A point on the main list's rows below the first one, in window
-// coordinates.
-constexpr QPoint OtherRow(700, 260);
+// A point on a row of the main list below its first, in window
+// coordinates, at the left of its citation: left of the reference editor
+// too, which shows centred on the 1280x1024 screen, so that a click there
+// that reached the editor would reach none of its fields.
+constexpr QPoint OtherRow(30, 640);
 // Screen points on the main window where the reference editor, which shows
 // centred on the 1280x1024 screen, has a button: a row of the references'
 // list under its file button (which opens "Document selection"), a point
@@ -381,10 +383,7 @@ TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuesti
           if (!Shown.Popup && Shown.Name.trimmed() == QLatin1String("Edit")) W = Shown;
         return W.has_value() || !running();
       };
-      for (int Try = 0; Try < 2 && !W; ++Try) {
-        Input.Key(SymF4);
-        WaitUntil(editorOpened, Try == 0 ? HandOverSeconds : WindowSeconds);
-      }
+      tries("F4 after the question", [&] { Input.Key(SymF4); }, editorOpened);
       if (!W) {
         saveScreen(QStringLiteral("typeahead-remove-alt-%1-%2.png").arg(QChar(Answer)).arg(Round));
         FAIL() << "the question stayed: F4 behind it opened no editor";

@@ -244,12 +244,13 @@ QStringList shownFilters(QFileDialog* Box) {
   return Result;
 }
 
-// The names the box lists in its folder, once its background listing has
-// caught up with the Expected count (the listing runs on a thread).
-QStringList listedNames(QFileDialog* Box, qsizetype Expected) {
+// The names the box lists in its folder, sorted, once its background listing
+// and filtering (which run on a thread) show Expected, or as they stand
+// after a while.
+QStringList listedNames(QFileDialog* Box, const QStringList& Expected) {
   auto* List = Box->findChild<QAbstractItemView*>(QStringLiteral("listView"));
   QStringList Names;
-  for (int Round = 0; Round < 500 && Names.size() < Expected; ++Round) {
+  for (int Round = 0; Round < 500 && Names != Expected; ++Round) {
     QEventLoop Wait;
     QTimer::singleShot(10, &Wait, &QEventLoop::quit);
     Wait.exec();
@@ -257,8 +258,8 @@ QStringList listedNames(QFileDialog* Box, qsizetype Expected) {
     const QModelIndex Root = List->rootIndex();
     for (int Row = 0; Row < List->model()->rowCount(Root); ++Row)
       Names << List->model()->index(Row, 0, Root).data().toString();
+    Names.sort();
   }
-  Names.sort();
   return Names;
 }
 
@@ -395,7 +396,8 @@ TEST(CommonDialogBoxTest, RealSaveDialogShowsTheFilterAsGivenAndSavesUnderTheTyp
           auto* Name = Box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
           ASSERT_NE(Name, nullptr);
           EXPECT_FALSE(Name->text().contains(u'[')) << Name->text().toStdString();
-          EXPECT_EQ(listedNames(Box, 2), QStringList({"A.JPG", "b.jpg"})) << "extensions match case-blind";
+          const QStringList Matching{"A.JPG", "b.jpg"};
+          EXPECT_EQ(listedNames(Box, Matching), Matching) << "extensions match case-blind";
           Name->setText(QString::fromUtf8(C.Typed));
           static_cast<QDialog*>(Box)->accept();
         },

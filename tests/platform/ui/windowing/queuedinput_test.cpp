@@ -389,11 +389,19 @@ TEST_F(QueuedInputTest, AClickRefusedUnderAMessageBoxBringsTheBoxForward) {
   SetInputHooks(Hooks);
   TModalRaises Raises;
   qApp->installEventFilter(&Raises);
+  // A box the Escape never reaches closes at last, failing the test.
+  QTimer Safety;
+  Safety.setSingleShot(true);
+  QObject::connect(&Safety, &QTimer::timeout, [&] {
+    Log.push_back("still open");
+    if (QWidget* W = QApplication::activeModalWidget()) W->close();
+  });
   A->Busy = [&] {
     Log.clear();
     pointerInput(TKind::Press, B->Handle(), B->ClientToScreen({20, 20}));
     pointerInput(TKind::Release, B->Handle(), B->ClientToScreen({20, 20}));
     RouteKey(GetFocus(), true, VK_ESCAPE, {}, QStringLiteral("\x1b"));
+    Safety.start(10000);
     const TModalResult R = MessageDlg(QStringLiteral("Remove?"), mtConfirmation, {mbYes, mbNo}, 0);
     Log.push_back(R == mrNo ? "box No" : "box other");
   };

@@ -7,10 +7,9 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
-#include "platform/ui/windowing/qtinputbridge_p.h"
+#include "platform/ui/windowing/qtwindows_p.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
-#include "platform/ui/windowing/wmhints_p.h"
 #include "platform/ui/windowing/xevents_p.h"
 
 #include <QApplication>
@@ -180,26 +179,42 @@ struct TAttachment {
 
 class TRouterFilter;
 
-struct TLastPress {
+// A press: the window it came to, its button, where and when.
+struct TPress {
   HWND Window = nullptr;
-  bool Client = true;
   TMouseButton Button = mbLeft;
   TPoint Point;
   UInt64 Time = 0;
-  bool Valid = false;
-  // Set when a Qt popup menu took the first press (it closed on it): the
-  // second press is no double click then.
-  std::shared_ptr<bool> Lost;
-  // Set when the pair's first press was refused: its double click is too.
-  std::shared_ptr<bool> Refused;
+
+  // Whether a press of Button at Point at Now comes within the double-click
+  // time and distance of this one: the one test of a double click and of a
+  // quick run of clicks.
+  bool Near(TMouseButton B, TPoint P, UInt64 Now) const {
+    return Window && B == Button && Now - Time <= GetDoubleClickTime() &&
+           std::abs(P.X - Point.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+           std::abs(P.Y - Point.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  }
 };
 
-// The press before: the window it came to, for the press that continues it.
-struct TPreviousPress {
-  HWND Window = nullptr;
-  TMouseButton Button = mbLeft;
-  TPoint Point;
-  UInt64 Time = 0;
+// What befalls a pair of clicks after its first press is queued, shared by
+// what is made with it: the double click, and the moves and the release
+// made with a button held.
+struct TPressFate {
+  // A Qt popup menu took the first press (it closed on it): the second
+  // press is no double click then.
+  bool Lost = false;
+  // The press was refused: so is its double click, and what is made with
+  // its button held.
+  bool Refused = false;
+};
+
+// The first press of a pair (Window: the window it went to, after the hit
+// test), which the next press may make a double click while Open.
+struct TPair {
+  TPress First;
+  bool Client = true;
+  bool Open = false;
+  std::shared_ptr<TPressFate> Fate;
 };
 
 constexpr UINT DefaultDoubleClickTime = 500;
@@ -224,10 +239,12 @@ struct windowing_detail::TRouter {
   std::array<Byte, 256> Keys{};
   std::array<Byte, 256> MessageKeys{};
   HWND Capture = nullptr;
-  TLastPress LastPress;
-  TPreviousPress PreviousPress;
-  // The refused flag of the press whose button is held (refusedFlag).
-  std::shared_ptr<bool> Held;
+  // The last press as it came (what a quick next click continues), and the
+  // pair of clicks open.
+  TPress LastPress;
+  TPair Pair;
+  // The fate of the press whose button is held (heldFate).
+  std::shared_ptr<TPressFate> Held;
   QHash<QObject*, TAttachment> Attached;
   TRouterFilter* Filter = nullptr;  // owned
   // Owned; the application deletes it first when it goes before the router.
@@ -302,29 +319,24 @@ UINT nonClient(UINT ClientMsg) { return ClientMsg - (WM_MOUSEMOVE - WM_NCMOUSEMO
 bool isNonClient(UINT Msg) { return Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK; }
 
 // A second press of the same button in the same part of the same window,
-// close enough in time and place.
+// close enough in time and place to the pair's first; else the press
+// starts a pair.
 bool isDoubleClick(HWND Window, bool Client, TMouseButton Button, TPoint Point, UInt64 Now) {
-  TLastPress& L = router().LastPress;
-  const bool Double = L.Valid && L.Window == Window && L.Client == Client && L.Button == Button &&
-                      Now - L.Time <= GetDoubleClickTime() &&
-                      std::abs(Point.X - L.Point.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                      std::abs(Point.Y - L.Point.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  TPair& P = router().Pair;
+  const bool Double = P.Open && P.First.Window == Window && P.Client == Client && P.First.Near(Button, Point, Now);
   if (Double)
-    L.Valid = false;  // a third press starts a new pair
+    P.Open = false;  // a third press starts a new pair
   else
-    L = {Window, Client, Button, Point, Now, true, std::make_shared<bool>(false), std::make_shared<bool>(false)};
+    P = {{Window, Button, Point, Now}, Client, true, std::make_shared<TPressFate>()};
   return Double;
 }
 
 // The window a press at Point continues a click on: the one the press
-// before went to when this one comes within the double-click time and
-// distance of it (the third click of a triple click); none otherwise.
+// before came to when this one comes near it (the third click of a triple
+// click); none otherwise.
 HWND continuedClick(TMouseButton Button, TPoint Point, UInt64 Now) {
-  const TPreviousPress& P = router().PreviousPress;
-  const bool Continues = P.Window && P.Button == Button && Now - P.Time <= GetDoubleClickTime() &&
-                         std::abs(Point.X - P.Point.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                         std::abs(Point.Y - P.Point.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
-  return Continues && IsWindow(P.Window) ? P.Window : nullptr;
+  const TPress& Last = router().LastPress;
+  return Last.Near(Button, Point, Now) && IsWindow(Last.Window) ? Last.Window : nullptr;
 }
 
 // Click activation, run when a press is taken out of the queue (M: the
@@ -361,24 +373,10 @@ void queueInput(ui_detail::TInputMessage Input,
 }
 
 // ---------------------------------------------------------------------------
-// the program's own Qt windows (menus, message boxes, common dialogs)
+// input handed to the program's own Qt windows (qtwindows_p.h)
 
-bool isOurs(const QWidget* Widget) { return router().Attached.contains(const_cast<QWidget*>(Widget)); }
-
-bool widgetsRun() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-// The open popup menu of the program: while it is open it takes every
-// mouse message (a click outside closes it), as it holds the pointer.
-QWidget* popupInFront() { return widgetsRun() ? QApplication::activePopupWidget() : nullptr; }
-
-// The open popup menu, or the modal Qt window of the program: input taken
-// from the queue meanwhile belongs to it, and our windows are below it.
-QWidget* qtWindowInFront() {
-  if (!widgetsRun()) return nullptr;
-  if (QWidget* Popup = popupInFront()) return Popup;
-  QWidget* Modal = QApplication::activeModalWidget();
-  return Modal && !isOurs(Modal) ? Modal : nullptr;
-}
+using ui_detail::PopupInFront;
+using ui_detail::QtWindowInFront;
 
 Qt::KeyboardModifiers qtModifiers(const TKeyTable& Keys) {
   Qt::KeyboardModifiers Result;
@@ -401,29 +399,19 @@ int qtKeyOf(WORD VirtualKey) {
   return 0;
 }
 
-// Gives a key or character message to the Qt window in front through Qt's
-// window-system entry, as the window system would have given it: shortcuts
-// and access keys (Alt+Y on a message box's "&Yes"), the popup menu's keys.
+// A key or character message, as Qt's key event for the Qt window in front.
 void keyToQt(const MSG& M, const String& Text, const TKeyTable& Keys) {
-  QWidget* Front = qtWindowInFront();
-  QWindow* Window = Front ? Front->windowHandle() : nullptr;
-  if (!Window) return;
-  const ui_detail::TQtDelivery Delivery;
-  // A box takes its access keys (Alt+Y) only as the active window, which a
-  // window manager makes it some time after it shows; a key typed ahead
-  // into it finds it active, as it would when typed once it showed.
-  if (Front != popupInFront() && QApplication::activeWindow() != Front) QApplication::setActiveWindow(Front);
   if (M.message == WM_CHAR || M.message == WM_SYSCHAR) {
     // A letter or digit is its key too: a message box matches access keys by key.
     const QChar C = QChar(char16_t(M.wParam)).toUpper();
     const int Key = C.unicode() < 0x80 && C.isLetterOrNumber() ? int(C.unicode()) : 0;
-    ui_detail::HandKeyToQt(Window, QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false);
+    ui_detail::KeyToQtWindow(QEvent::KeyPress, Key, qtModifiers(Keys), QString(QChar(char16_t(M.wParam))), false);
     return;
   }
   const bool Down = M.message == WM_KEYDOWN || M.message == WM_SYSKEYDOWN;
   constexpr LPARAM RepeatBit = LPARAM(1) << 30;
-  ui_detail::HandKeyToQt(Window, Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)),
-                         qtModifiers(Keys), Down ? Text : QString(), Down && (M.lParam & RepeatBit));
+  ui_detail::KeyToQtWindow(Down ? QEvent::KeyPress : QEvent::KeyRelease, qtKeyOf(WORD(M.wParam)), qtModifiers(Keys),
+                           Down ? Text : QString(), Down && (M.lParam & RepeatBit));
 }
 
 Qt::MouseButton qtButton(TMouseButton Button) {
@@ -435,23 +423,16 @@ Qt::MouseButton qtButton(TMouseButton Button) {
   return Qt::LeftButton;
 }
 
-// Gives a mouse action to the open popup menu, as the window system would
-// have: Qt closes the menu on a click outside it.
+// A mouse action, as Qt's mouse event for the open popup menu.
 void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKeyTable& Keys) {
-  QWidget* Front = popupInFront();
-  QWindow* Window = Front ? Front->windowHandle() : nullptr;
-  if (!Window) return;
   Qt::MouseButtons Held;
   for (TMouseButton B : {mbLeft, mbRight, mbMiddle})
     if (Keys[buttonKey(B)] & 0x80) Held |= qtButton(B);
-  const QPointF Global(M.pt.X, M.pt.Y);
-  const QPointF Local = Window->mapFromGlobal(QPoint(M.pt.X, M.pt.Y));
   const QEvent::Type Type = Action == TMouseAction::Move ? QEvent::MouseMove
                             : Action == TMouseAction::Down ? QEvent::MouseButtonPress
                                                            : QEvent::MouseButtonRelease;
-  const ui_detail::TQtDelivery Delivery;
-  ui_detail::HandMouseToQt(Window, Local, Global, Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
-                           Type, qtModifiers(Keys), int(M.time));
+  ui_detail::MouseToPopup(QPoint(M.pt.X, M.pt.Y), Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
+                          Type, qtModifiers(Keys), int(M.time));
 }
 
 // ---------------------------------------------------------------------------
@@ -482,33 +463,13 @@ MSG mouseMessage(HWND Target, LRESULT Hit, UINT ClientMsg, WPARAM Keys, TPoint S
   return inputMsg(Target, ClientMsg, Keys, PointToLParam(FindWindowObject(Target)->ScreenToClient(Screen)));
 }
 
-// The Qt window in front comes forward restored and active: a manager may
-// have minimized a message box (openbox offers it whatever the hints say)
-// or left it behind another window.
-void bringForward(QWidget* Front) {
-  if (!ui_detail::RestoreIfIconic(Front->windowHandle()) && Front->isMinimized()) Front->showNormal();
-  Front->raise();
-  Front->activateWindow();
-}
-
-// A press Qt drops, made on a window of the program below its modal window
-// (a message box, a file dialog), brings that forward: nothing else would
-// show a minimized box again, and the program would look hung.
-void pressedBelowQtModal(QWindow* Window) {
-  QWidget* Front = qtWindowInFront();
-  if (!Front || Front == popupInFront()) return;
-  for (QWindow* W = Window; W; W = W->parent(QWindow::IncludeTransients))
-    if (W == Front->windowHandle()) return;
-  bringForward(Front);
-}
-
 // A refused press acts as a click on a window below a modal one does when
 // the program is idle: a Qt window of the program in front (a message box)
 // comes forward, else, where the press's top level is disabled, the modal
 // window of ours.
 void refusePress(HWND Window) {
-  if (QWidget* Front = qtWindowInFront()) {
-    bringForward(Front);
+  if (QWidget* Front = QtWindowInFront()) {
+    ui_detail::BringForward(Front);
     return;
   }
   const TInputHooks& H = router().Hooks;
@@ -548,14 +509,13 @@ struct TMouseArrival {
   TMouseButton Button;
   bool Double;    // the router made it a double click for the window it came to
   WPARAM Keys;    // the MK_ state it came with
-  std::shared_ptr<bool> FirstLost;  // a press: its pair's first press went to a Qt popup menu
-  // Set when the press it belongs to was refused: that press, its double
-  // click, and the moves and the release made with the button held.
-  std::shared_ptr<bool> Refused;
+  // The pair of clicks it belongs to: a press's, or for the moves and the
+  // release, the held press's; nullptr for moves with no button held.
+  std::shared_ptr<TPressFate> Fate;
   std::vector<HWND> MadeOn;  // the window it came to, as madeOn gives it
 };
 
-bool stillDouble(const TMouseArrival& A) { return A.Double && !(A.FirstLost && *A.FirstLost); }
+bool stillDouble(const TMouseArrival& A) { return A.Double && !A.Fate->Lost; }
 
 // Mouse input goes to the window holding the capture when it is taken out
 // of the queue, as a client message in that window's client coordinates: a
@@ -592,8 +552,8 @@ void toWindowMadeOn(const TMouseArrival& A, HWND Target, MSG& M) {
 // input any more.
 std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
   return [A](MSG& M) {
-    if (popupInFront()) return TInputTarget::QtWindow;
-    if ((A.Refused && *A.Refused) || qtWindowInFront()) return TInputTarget::None;
+    if (PopupInFront()) return TInputTarget::QtWindow;
+    if ((A.Fate && A.Fate->Refused) || QtWindowInFront()) return TInputTarget::None;
     const HWND Captor = router().Capture;
     if (FindWindowObject(Captor)) {
       toCaptor(A, Captor, M);
@@ -606,12 +566,12 @@ std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
   };
 }
 
-// The refused flag a mouse action made now belongs to: a press starts one
-// for its pair of clicks (a double click shares its first press's); moves
+// The pair of clicks a mouse action made now belongs to: a press's (a
+// double click shares its first press's), held while its button is; moves
 // with a button held and the release carry the held press's.
-std::shared_ptr<bool> refusedFlag(TMouseAction Action) {
+std::shared_ptr<TPressFate> heldFate(TMouseAction Action) {
   TRouter& R = router();
-  if (Action == TMouseAction::Down) return R.Held = R.LastPress.Refused;
+  if (Action == TMouseAction::Down) return R.Held = R.Pair.Fate;
   if (Action == TMouseAction::Up) return std::exchange(R.Held, nullptr);
   const bool Holding = keyDown(VK_LBUTTON) || keyDown(VK_RBUTTON) || keyDown(VK_MBUTTON);
   return Holding ? R.Held : nullptr;
@@ -619,21 +579,20 @@ std::shared_ptr<bool> refusedFlag(TMouseAction Action) {
 
 void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, std::shared_ptr<void> Source) {
   const bool Press = Action == TMouseAction::Down;
-  const TMouseArrival A{Action,       Button, Double, mouseKeys(), Press ? router().LastPress.Lost : nullptr,
-                        refusedFlag(Action), madeOn(M.hwnd)};
+  const TMouseArrival A{Action, Button, Double, mouseKeys(), heldFate(Action), madeOn(M.hwnd)};
   const bool First = Press && !Double;
   ui_detail::TInputMessage Input{.Msg = M, .Source = std::move(Source), .Resolve = mouseTarget(A)};
   if (Press) {
     Input.OnRemove = clickActivation;
-    Input.OnDrop = [Window = M.hwnd, Refused = A.Refused] {
-      if (Refused) *Refused = true;
+    Input.OnDrop = [Window = M.hwnd, Fate = A.Fate] {
+      Fate->Refused = true;
       refusePress(Window);
     };
   }
   // The first press of a pair that a popup menu takes leaves the second a
   // plain press.
-  queueInput(std::move(Input), [Action, Button, Lost = A.FirstLost, First](const MSG& Came, const TKeyTable& Keys) {
-    if (First && Lost) *Lost = true;
+  queueInput(std::move(Input), [Action, Button, Fate = A.Fate, First](const MSG& Came, const TKeyTable& Keys) {
+    if (First) Fate->Lost = true;
     mouseToQt(Came, Action, Button, Keys);
   });
 }
@@ -642,7 +601,7 @@ void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Dou
 // once, and so is what is made with its button held.
 void refuseAtArrival(HWND Window, TMouseAction Action) {
   if (Action == TMouseAction::Down) {
-    router().Held = std::make_shared<bool>(true);
+    router().Held = std::make_shared<TPressFate>(TPressFate{.Refused = true});
     refusePress(Window);
   } else if (Action == TMouseAction::Up) {
     router().Held = nullptr;
@@ -660,7 +619,7 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
   HWND Target = R.Capture && IsWindow(R.Capture) ? R.Capture : nullptr;
   if (Target) {
     // The capture window takes everything in its client coordinates.
-    if (Action == TMouseAction::Down) R.PreviousPress = {Target, Button, Screen, Now};
+    if (Action == TMouseAction::Down) R.LastPress = {Target, Button, Screen, Now};
     IWindow* Object = FindWindowObject(Target);
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
@@ -677,7 +636,7 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
       const HWND Before = continuedClick(Button, Screen, Now);
       const HWND TopBefore = TopLevelWindow(Before);
       if (Before && TopBefore != TopLevelWindow(Window) && !IsWindowEnabled(TopBefore)) Window = Before;
-      R.PreviousPress = {Window, Button, Screen, Now};
+      R.LastPress = {Window, Button, Screen, Now};
     }
     IWindow* Object = FindWindowObject(Window);
     if (!Object || !Object->AcceptsInput()) {
@@ -713,7 +672,7 @@ HWND keyTarget(HWND Arrived) {
 // sees by then (the next one after a Tab, the new window's after a key that
 // opened it, the menu or the message box a key or a click opened).
 TInputTarget toKeyTarget(MSG& M) {
-  if (qtWindowInFront()) return TInputTarget::QtWindow;
+  if (QtWindowInFront()) return TInputTarget::QtWindow;
   M.hwnd = keyTarget(M.hwnd);
   return M.hwnd ? TInputTarget::Window : TInputTarget::None;
 }
@@ -758,7 +717,7 @@ void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::s
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
   auto ToTarget = [MadeOn = madeOn(Target)](MSG& M) {
-    if (qtWindowInFront()) return TInputTarget::None;
+    if (QtWindowInFront()) return TInputTarget::None;
     M.hwnd = stillTaking(MadeOn);
     return M.hwnd ? TInputTarget::Window : TInputTarget::None;
   };
@@ -932,7 +891,7 @@ TRouterFilter& filter() {
     if (QCoreApplication* App = QCoreApplication::instance()) {
       R.SystemFilter = new TSystemFilter(App);
       App->installEventFilter(R.SystemFilter);
-      ui_detail::WatchButtonPresses(pressedBelowQtModal);
+      ui_detail::WatchButtonPresses(ui_detail::PressedBelowQtModal);
     }
   }
   return *R.Filter;
@@ -1240,10 +1199,12 @@ BOOL SetDoubleClickTime(UINT Milliseconds) {
 
 namespace ui_detail {
 
+bool IsRoutedWidget(const QWidget* Widget) { return router().Attached.contains(const_cast<QWidget*>(Widget)); }
+
 void ForgetWindowInput(HWND Window) {
   TRouter& R = router();
   if (R.Capture == Window) R.Capture = nullptr;
-  if (R.LastPress.Window == Window) R.LastPress.Valid = false;
+  if (R.Pair.First.Window == Window) R.Pair.Open = false;
   for (auto It = R.Attached.begin(); It != R.Attached.end();) {
     if (It->Window == Window) {
       It.key()->removeEventFilter(R.Filter);
@@ -1276,8 +1237,8 @@ void windowing_detail::TRouter::Reset() {
   Keys.fill(0);
   MessageKeys.fill(0);
   Capture = nullptr;
-  LastPress = TLastPress();
-  PreviousPress = TPreviousPress();
+  LastPress = TPress();
+  Pair = TPair();
   Held = nullptr;
   setCursor({0, 0});
   DoubleClickTime.store(DefaultDoubleClickTime);

@@ -1,0 +1,49 @@
+// The program's own Qt windows (popup menus, message boxes, common
+// dialogs), private to the layer: which one stands in front of the
+// program's windows, the input the router hands it, and bringing it
+// forward when a press meets a window below it.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <Qt>
+
+class QPoint;
+class QWidget;
+class QWindow;
+
+namespace ui_detail {
+
+// The open popup menu of the program: while it is open it takes every mouse
+// message (a click outside closes it), as it holds the pointer.  nullptr
+// when none, or without widgets.
+QWidget* PopupInFront();
+// The open popup menu, or the modal Qt window of the program that is not
+// one of its routed windows: input taken from the queue meanwhile belongs
+// to it, and the program's windows are below it.
+QWidget* QtWindowInFront();
+// Whether Widget is one of the windows the input router routes for (the
+// router answers).
+bool IsRoutedWidget(const QWidget* Widget);
+
+// A key going down or up (Type) to the Qt window in front, as the window
+// system would have given it: shortcuts and access keys (Alt+Y on a
+// message box's "&Yes"), the popup menu's keys.  A box takes its access
+// keys only as the active window, so it is made active first.
+void KeyToQtWindow(QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text,
+                   bool AutoRepeat);
+// A mouse action to the open popup menu at the screen point Global, as the
+// window system would have: Qt closes the menu on a click outside it.
+void MouseToPopup(const QPoint& Global, Qt::MouseButtons Held, Qt::MouseButton Button, QEvent::Type Type,
+                  Qt::KeyboardModifiers Modifiers, int Timestamp);
+
+// The Qt window in front comes forward restored and active: a manager may
+// have minimized a message box (openbox offers it whatever the hints say)
+// or left it behind another window.
+void BringForward(QWidget* Front);
+// A press Qt drops, made on Window of the program below its modal window (a
+// message box, a file dialog), brings that forward: nothing else would show
+// a minimized box again, and the program would look hung.
+void PressedBelowQtModal(QWindow* Window);
+
+}  // namespace ui_detail

@@ -37,43 +37,10 @@ std::vector<String> FindNumbers(const String& Text);
 // The year is read from the stored citation (Source) as its parses would
 // store it again and again (without every DOI with its mark, list number and
 // month token, in one walk over the text), so a DOI never changes it and
-// Source parses to the same year.  It is, by the order of the evidence:
-//   1. the four characters before the first ";" when they are a year from
-//      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
-//      nor "2030;");
-//   2. else the citation's own year by its structure: one closed right
-//      after the author list ("Smith J (2015)", "Smith, J., 2009.", "Smith
-//      J. 2009."), else one where citations write it in the source part
-//      after the title ("Eur Respir J, 2021, 57:", "(2022)." after the
-//      pages, "// Журнал. 2020.", "London: RCN Publishing, 2011: 45-52",
-//      "М.: Медиа, 2021. – 128 с."), else one standing alone there
-//      ("Gesundheitswesen, 2019", "Brill, 1968)."), else its plain reading
-//      there (step 4); else one written bare right after the author list
-//      ("Aasi J et al 2015 Advanced LIGO"), which may as well open the title
-//      ("Grundy SM, et al. 2018 AHA/ACC Guideline on ..."), so it counts
-//      only where the source part holds no year.  A year in the title,
-//      wherever it stands ("2019 ESC Guidelines", "during March 2020",
-//      "(1972)", "OMS 2008"), gives way to all of them;
-//   3. else the first year from 1800 to CurrentYear + 1, whatever its age,
-//      where citations write it: "(1971).", "68(2003 )091502", ", 1967." at
-//      the end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
-//      with a month's name ("November 6-10, 2006", not "19th September 2008
-//      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)";
-//      never after a volume's label ("Vol. 1987");
-//   4. else, of the numbers of the last 40 years up to next year, the
-//      first that stands alone, else the first anywhere (glued to a word
-//      too, "Springer1998") that is no page, issue, part of a longer number
-//      or later date: the plain reading;
-//   5. else an older year that stands alone or may be one at all;
-//   6. else the current year: no number of the text may be the year.
-// A number after a word of a later date (accessed, updated, epub, reissued,
-// facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
-// "дата обращения", "actualizado", "aggiornato" ...) or in the text from
-// the mention of another edition or work on ("Reprinted in", "Rpt.",
-// "ristampa", "cited in", "Also in") counts only where nothing else does:
-// then it is the citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).
-// The parse takes time linear in the text's length, however many DOI labels,
-// month tokens, parentheses and blanks within one word it holds.
+// Source parses to the same year; CitationYear (citationyear.h) reads it, by
+// the order of the evidence it states.  The parse takes time linear in the
+// text's length, however many DOI labels, month tokens, parentheses and
+// blanks within one word it holds.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

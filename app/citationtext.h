@@ -1,0 +1,31 @@
+// The characters and tokens of a citation that both the citation parser
+// (citationparser.cpp) and its year rule (citationyear.cpp) read alike.
+#pragma once
+
+#include "platform/rtl/system.h"
+
+#include <QStringView>
+
+inline bool isDigit(QChar C) { return C >= u'0' && C <= u'9'; }
+inline bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
+// The hyphen, the Unicode dashes and the minus sign: a page range is written
+// with any of them ("1840-1842", "1840–1842").
+inline bool isDash(QChar C) { return C == u'-' || (C >= u'\u2010' && C <= u'\u2015') || C == u'\u2212'; }
+
+// How many of the digits 0-9 stand in S from From on.
+inline qsizetype digitsAt(QStringView S, qsizetype From) {
+  qsizetype End = From;
+  while (End < S.size() && isDigit(S[End])) ++End;
+  return End - From;
+}
+
+// A year has four digits; by position it is the text just before the first
+// ';' ("Lancet 2019;").
+inline constexpr int YearDigits = 4;
+
+// A blank, the English month, a semicolon: "2020 Jan;15(3)" loses " Jan".
+inline constexpr const char* MonthTokens[] = {" Jan;", " Feb;", " Mar;", " Apr;", " May;", " Jun;",
+                                              " Jul;", " Aug;", " Sep;", " Oct;", " Nov;", " Dec;"};
+// The blank and the month name; the semicolon stays.
+inline constexpr qsizetype MonthNameLength = 4;
+inline constexpr qsizetype MonthLetters = MonthNameLength - 1;

@@ -1,0 +1,1038 @@
+#include "app/citationyear.h"
+
+#include "app/citationtext.h"
+#include "platform/rtl/numconv.h"
+#include "platform/rtl/strutils.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// A year is taken from this year up to next year.
+constexpr int EarliestYear = 1800;
+// A number of the last this many years, this year among them, or of next
+// year is read as the year where no place of the citation holds one: the
+// plain reading.
+constexpr int PlausibleYears = 40;
+// How far before a year the name of its month may stand, a day or a span of
+// days between: "November 6 -10,2006".
+constexpr qsizetype MonthDateReach = 16;
+// The month of a month-and-year date, "08/2019".
+constexpr int MonthsInYear = 12;
+// How far before a year, within its sentence, a later date than the
+// publication's names itself: "Accessed 12 May 2023", "[cited 2021 Mar 5]",
+// "Epub 2019 Dec 5", "Updated 2021 Feb 2", "consulté le 12 septembre 2020",
+// "дата обращения: 12.03.2020", "Reissued in 2010".
+constexpr qsizetype LaterDateReach = 32;
+// The words of the reader's or the publisher's later date (a later edition's
+// too), in the languages the catalog's users paste, compared without case as
+// whole words.
+constexpr std::initializer_list<const char16_t*> LaterDateWords = {
+    u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
+    u"reissued", u"reissue", u"facsimile", u"new edition", u"new ed", u"nouvelle édition", u"neuauflage",
+    u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
+    u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
+// A later edition's words that end with the period of an abbreviation,
+// which ends no sentence there: "Facsimile ed. 1990".
+constexpr std::initializer_list<const char16_t*> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
+// The words after which a citation names another edition or a work that
+// holds it (a reprint, a translation, the original, a work that cites it):
+// its years are not the citation's, "(1964). ... Reprinted in BMJ 2004.",
+// "Oxford 1971 (Rpt. 1987)", "Paris, 1976 (édition originale : ..., 1972)".
+constexpr std::initializer_list<const char16_t*> OtherEditionWords = {
+    u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
+    u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
+    u"édition originale", u"original edition", u"originally published", u"first published"};
+// How far before a year the "(" of the parentheses it stands in is looked
+// for: a place's or a note's ("(Princeton: Princeton University Press,
+// 1999)", "(accessed May 24, 2020)") is far shorter.
+constexpr qsizetype ParenthesesReach = 200;
+// How long the word may be that a year is glued to by a period ("Cardiol.2019").
+constexpr qsizetype AbbreviationReach = 32;
+// The months' names a date writes before its year, in English, French,
+// German, Spanish, Italian and Russian (the genitive of a date too).
+constexpr std::initializer_list<const char16_t*> MonthNames = {
+    u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
+    u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
+    u"septembre", u"octobre", u"novembre", u"décembre", u"januar", u"februar", u"märz", u"juni", u"juli", u"oktober",
+    u"dezember", u"enero", u"febrero", u"marzo", u"abril", u"mayo", u"junio", u"julio", u"agosto", u"septiembre",
+    u"octubre", u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile", u"maggio", u"giugno", u"luglio",
+    u"settembre", u"ottobre", u"dicembre", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
+    u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня", u"июль", u"июля", u"август", u"августа", u"сентябрь",
+    u"сентября", u"октябрь", u"октября", u"ноябрь", u"ноября", u"декабрь", u"декабря"};
+// The labels of a volume, an issue or pages that may follow a year, compared
+// without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
+// The short ones count only with their period, as "с" is also a Russian
+// word ("в 2015, с 5 по 10").
+constexpr std::initializer_list<const char16_t*> DetailWords = {u"vol", u"volume", u"no",    u"nr",
+                                                                u"issue", u"suppl", u"pp", u"№"};
+constexpr std::initializer_list<const char16_t*> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
+// The Russian word for "year" and its abbreviations, which a date writes
+// after its year: "1980 г.", "2019 года".
+constexpr std::initializer_list<const char16_t*> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
+// The labels of a volume, compared without case: "Vol. 1987", "Т. 17".
+constexpr std::initializer_list<const char16_t*> VolumeLabels = {u"vol", u"volume", u"т"};
+// The words an author list writes in lower case, the particles of names
+// and the words that join names, in lower case: "van der Meer",
+// "et al.", "Smith and Jones".
+constexpr std::initializer_list<const char16_t*> AuthorListWords = {
+    u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
+    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
+
+// Blanks, an optional sign and decimal digits only; 0 for anything else.
+Integer decimalOrZero(const String& S) {
+  qsizetype I = 0;
+  while (I < S.size() && S[I] == u' ') ++I;
+  if (I < S.size() && (S[I] == u'+' || S[I] == u'-')) ++I;
+  if (I == S.size()) return 0;
+  for (; I < S.size(); ++I)
+    if (S[I] < u'0' || S[I] > u'9') return 0;
+  Integer Value = 0;
+  return TryStrToInt(S, Value) ? Value : 0;
+}
+
+// The four characters before the first ";" as a number ("Lancet 2019;"),
+// unless they end a page range ("1840–1842;") or a longer number ("PMID:
+// 31234567;").
+Integer numberBeforeSemicolon(const String& T) {
+  const int P = Pos(";", T);
+  if (P == 0) return 0;
+  const int From = std::max(1, P - YearDigits);
+  if (From > 1 && (isDash(T[From - 2]) || isDigit(T[From - 2]))) return 0;
+  return decimalOrZero(Copy(T, From, P - From));
+}
+
+// Whether Text ends with Word as a whole word: "pp" ends "105(4), pp", not
+// "Sapp".
+bool endsWithWord(QStringView Text, QStringView Word) {
+  return Text.endsWith(Word) && (Text.size() == Word.size() || !isWordChar(Text[Text.size() - Word.size() - 1]));
+}
+
+// Whether the number at At stands where pages do: after "p.", "pp." or
+// "Pages", or
+// after the colon or comma that follows a volume or an issue ("45: 1989-90",
+// "171(4356), 1989-90"); not after a label ("Published: 2010-10-29").
+bool atPagePlace(const String& T, qsizetype At) {
+  qsizetype Before = At;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  if (Before == 0) return false;
+  const QChar Sign = T[Before - 1];
+  const QStringView Ahead = QStringView(T).first(Before - 1);
+  if (Sign == u':' || Sign == u',') return !Ahead.isEmpty() && (isDigit(Ahead.back()) || Ahead.back() == u')');
+  if (Sign == u'.') return endsWithWord(Ahead, u"p") || endsWithWord(Ahead, u"pp");
+  qsizetype Start = Before;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Word = QStringView(T).sliced(Start, Before - Start);
+  return Word.compare(u"pages", Qt::CaseInsensitive) == 0 || Word.compare(u"page", Qt::CaseInsensitive) == 0;
+}
+
+// Where the year whose digits begin at At ends, with the letter that tells
+// two papers of one year apart ("2019a", "1950г"); "1990s" names a decade.
+qsizetype afterYearLetter(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  const bool Letter = End < T.size() && T[End].isLower() && T[End] != u's' &&
+                      (End + 1 == T.size() || !isWordChar(T[End + 1]));
+  return Letter ? End + 1 : End;
+}
+
+// Where a range or a date that the year at At begins ends: the second year
+// of a range ("1999/2000", "1999/00", "1989-90") or the month and day of a
+// date ("2010-10-29"); At + 4 when there is none.  A dash where pages stand
+// makes a page range ("45: 1989-90"), which has no year.
+qsizetype rangeEnd(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return End;
+  const QChar Sign = T[End];
+  if (Sign != u'/' && !(isDash(Sign) && !atPagePlace(T, At))) return End;
+  const qsizetype Second = digitsAt(T, End + 1);
+  if (Sign == u'/' && Second == YearDigits) return End + 1 + Second;
+  if (Second != 2) return End;
+  const qsizetype Month = End + 3;
+  return Month < T.size() && T[Month] == Sign && digitsAt(T, Month + 1) == 2 ? Month + 3 : Month;
+}
+
+// Whether the English name of a month stands at At as a word of its own:
+// "2019Mar;" writes it glued to the year.
+bool monthNameAt(const String& T, qsizetype At) {
+  const qsizetype End = At + MonthLetters;
+  if (End > T.size() || (End < T.size() && T[End].isLetter())) return false;
+  const QStringView Name = QStringView(T).sliced(At, MonthLetters);
+  return std::any_of(std::begin(MonthTokens), std::end(MonthTokens), [&](const char* Token) {
+    return Name.compare(QLatin1StringView(Token + 1, MonthLetters)) == 0;
+  });
+}
+
+// " Jan", " Jan-Feb", " Jan 15", "Mar": the month and day a date may give
+// after its year ("2020 Jan 15;395", "2019Mar;393"); answers where the date
+// ends.
+qsizetype afterMonthAndDay(const String& T, qsizetype At) {
+  const auto monthAt = [&](qsizetype P) {
+    return P + 3 <= T.size() && T[P].isUpper() && T[P + 1].isLower() && T[P + 2].isLower();
+  };
+  if (monthNameAt(T, At))
+    At += MonthLetters;
+  else if (At + 1 < T.size() && T[At] == u' ' && monthAt(At + 1))
+    At += MonthNameLength;
+  else
+    return At;
+  if (At < T.size() && T[At] == u'-' && monthAt(At + 1)) At += 4;
+  if (At + 1 < T.size() && T[At] == u' ') {
+    const qsizetype Day = digitsAt(T, At + 1);
+    if (Day >= 1 && Day <= 2) At += 1 + Day;
+  }
+  return At;
+}
+
+// Whether a number may begin after C: not within a word, a page range, a
+// path or a DOI ("e2019", "1840–1842", "jama.2019").
+bool opensNumber(QChar C) { return !isWordChar(C) && !isDash(C) && C != u'/' && C != u'.'; }
+
+// Whether the digits at At begin apart from a word, a path or a DOI, and
+// not as the end of a range: a dash makes one after a number or a word
+// ("1840–1842", "COVID-2019"), not after a sign ("Journal.–2019.–Vol. 18").
+bool beginsFree(const String& T, qsizetype At) {
+  if (At == 0 || opensNumber(T[At - 1])) return true;
+  return isDash(T[At - 1]) && (At == 1 || !isWordChar(T[At - 2]));
+}
+
+qsizetype digitsBefore(const String& S, qsizetype End) {
+  qsizetype From = End;
+  while (From > 0 && isDigit(S[From - 1])) --From;
+  return End - From;
+}
+
+// The first character before At that is no blank; a null one at the start.
+QChar beforeBlanks(const String& T, qsizetype At) {
+  while (At > 0 && T[At - 1] == u' ') --At;
+  return At > 0 ? T[At - 1] : QChar();
+}
+
+// The first character after the blanks from At on; a null one at the end.
+QChar afterBlanks(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  return At < T.size() ? T[At] : QChar();
+}
+
+// Whether a month comes before the year at At as a month-and-year date
+// writes it: "08/2019", "12.2017", "(6/2018)"; a month of one digit only
+// in parentheses, since "1/2000" is a fraction and "1.2019" a decimal.
+bool afterMonth(const String& T, qsizetype At) {
+  if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.')) return false;
+  const qsizetype Digits = digitsBefore(T, At - 1);
+  const qsizetype MonthAt = At - 1 - Digits;
+  const qsizetype FewestDigits = MonthAt > 0 && T[MonthAt - 1] == u'(' ? 1 : 2;
+  if (Digits < FewestDigits || Digits > 2 || !beginsFree(T, MonthAt)) return false;
+  const int Month = T.mid(MonthAt, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
+// Whether the year at At is glued by a period to the abbreviation before it,
+// "Cardiol.2019", in a word that is no address or DOI ("jama.2019" in
+// "10.1001/jama.2019.1234").
+bool gluedToAbbreviation(const String& T, qsizetype At) {
+  if (At < 2 || T[At - 1] != u'.' || !T[At - 2].isLetter()) return false;
+  const qsizetype Reach = std::max<qsizetype>(0, At - AbbreviationReach);
+  for (qsizetype I = At - 2; I >= Reach; --I) {
+    if (T[I] == u' ') return true;
+    if (T[I] == u'/') return false;
+  }
+  return Reach == 0;
+}
+
+// Whether the year at At follows a copyright mark: "Oxford: OUP; c1998".
+bool afterCopyrightMark(const String& T, qsizetype At) {
+  return At > 0 && T[At - 1] == u'c' && (At == 1 || !isWordChar(T[At - 2]));
+}
+
+// Whether the digits at At begin as a year may: free, or after the month of
+// its date or a copyright mark, or glued to a journal's abbreviation.
+bool beginsYear(const String& T, qsizetype At) {
+  return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
+}
+
+// Where in Text the first of Words begins as whole words, compared without
+// case (Cyrillic and accented letters too); -1 when none does.  One walk
+// over the words' starts, each tried only against the words of its first
+// letter (Words are written in lower case).
+qsizetype firstWordAt(QStringView Text, std::initializer_list<const char16_t*> Words) {
+  for (qsizetype At = 0; At < Text.size(); ++At) {
+    if (!Text[At].isLetter() || (At > 0 && isWordChar(Text[At - 1]))) continue;
+    const char16_t First = Text[At].toLower().unicode();
+    for (const char16_t* Word : Words) {
+      if (Word[0] != First) continue;
+      const QStringView W(Word);
+      if (!Text.sliced(At).startsWith(W, Qt::CaseInsensitive)) continue;
+      const qsizetype End = At + W.size();
+      if (End == Text.size() || !isWordChar(Text[End])) return At;
+    }
+  }
+  return -1;
+}
+
+// Whether Text names a later edition by its number: "2nd ed", "3rd
+// edition".
+bool namesNumberedEdition(QStringView Text) {
+  for (qsizetype At = Text.indexOf(u" ed"); At >= 0; At = Text.indexOf(u" ed", At + 1)) {
+    if (At < 3) continue;
+    const QStringView Ordinal = Text.sliced(At - 2, 2);
+    const bool Numbered = isDigit(Text[At - 3]) && (Ordinal == u"st" || Ordinal == u"nd" || Ordinal == u"rd" ||
+                                                    Ordinal == u"th");
+    const QStringView Rest = Text.sliced(At + 3);
+    if (Numbered && (Rest.isEmpty() || !Rest.front().isLetter() || Rest.startsWith(u"ition"))) return true;
+  }
+  return false;
+}
+
+// Whether the sentence of the year at At names it a later date than the
+// publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5", "mise à jour
+// 01/2019"): the reader's or the publisher's, not the citation's year.  A
+// period after a day ("abgerufen am 12. März 2020") ends no sentence.
+bool afterLaterDateLabel(const String& T, qsizetype At) {
+  const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
+  QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
+  for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
+    if (End > 0 && isDigit(Sentence[End - 1])) continue;
+    const QStringView Ahead = Sentence.first(End + 1);
+    if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
+                    [&](const char16_t* Word) { return Ahead.endsWith(QStringView(Word), Qt::CaseInsensitive); }))
+      continue;
+    Sentence = Sentence.sliced(End + 2);
+    break;
+  }
+  return firstWordAt(Sentence, LaterDateWords) >= 0 || namesNumberedEdition(Sentence);
+}
+
+// Whether the label of a volume, an issue or pages, followed by its number,
+// stands at At: "pp. 112", "№ 3", "Т. 17".
+bool detailLabelAt(const String& T, qsizetype At) {
+  const QStringView Rest = QStringView(T).sliced(At);
+  const auto labelled = [&](const char16_t* Label, bool NeedsPeriod) {
+    const QStringView Name(Label);
+    if (!Rest.startsWith(Name, Qt::CaseInsensitive)) return false;
+    qsizetype After = At + Name.size();
+    const bool Period = After < T.size() && T[After] == u'.';
+    if ((NeedsPeriod && !Period) || (After < T.size() && T[After].isLetter())) return false;
+    return isDigit(afterBlanks(T, Period ? After + 1 : After));
+  };
+  return std::any_of(DetailWords.begin(), DetailWords.end(), [&](const char16_t* L) { return labelled(L, false); }) ||
+         std::any_of(DetailAbbreviations.begin(), DetailAbbreviations.end(),
+                     [&](const char16_t* L) { return labelled(L, true); });
+}
+
+// Whether the year ending at End, after a comma or a period, opens the issue
+// of a journal without volumes: "Chinese Journal of Epidemiology, 2019(5):
+// 412-415" (a volume and its issue, "J Biol 1985(3):12", follow a word).
+bool opensIssue(const String& T, qsizetype At, qsizetype End) {
+  const QChar Before = beforeBlanks(T, At);
+  if (End >= T.size() || T[End] != u'(' || (Before != u',' && Before != u'.')) return false;
+  const qsizetype Issue = digitsAt(T, End + 1);
+  const qsizetype Close = End + 1 + Issue;
+  return Issue > 0 && Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':';
+}
+
+// Whether the year ending at End is followed by a volume and an article, each
+// after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page);
+// or, after a publisher's "; " or ", ", by the chapter's pages: "Oxford:
+// Blackwell; 2005:123-45", "London: RCN Publishing, 2011: 45-52"
+// ("2019;1985:12" is a volume after its year).
+bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
+  if (End >= T.size() || T[End] != u':') return false;
+  const QChar Before = beforeBlanks(T, At);
+  if (At > 0 && T[At - 1] == u' ' && (Before == u';' || Before == u',')) return isDigit(afterBlanks(T, End + 1));
+  const qsizetype Volume = digitsAt(T, End + 1);
+  const qsizetype Colon = End + 1 + Volume;
+  return Volume > 0 && Colon < T.size() && T[Colon] == u':';
+}
+
+// Whether the digits at At are neither the volume after a year
+// ("2019;1985") nor a page or the issue after a volume ("12:1899",
+// "171(1985)").
+bool followsNoVolume(const String& T, qsizetype At) {
+  if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
+  return !(At > 1 && T[At - 1] == u'(' && isDigit(T[At - 2]));
+}
+
+// Whether the number at At ends a range of pages, written with blanks too
+// ("2015- 2018", "277 - 306").
+bool endsRange(const String& T, qsizetype At) {
+  qsizetype Before = At;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  if (Before == 0 || !isDash(T[Before - 1])) return false;
+  --Before;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  return Before > 0 && isDigit(T[Before - 1]);
+}
+
+// Where "(2019)", "( 1985)", "(2003 )" or "(2019a)", whose year begins at At,
+// ends: after its ")"; -1 when the year stands in no parentheses.  Open is
+// set to its "(".
+qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
+  Open = At;
+  while (Open > 0 && T[Open - 1] == u' ') --Open;
+  if (Open == 0 || T[--Open] != u'(') return -1;
+  qsizetype Close = afterYearLetter(T, At);
+  while (Close < T.size() && T[Close] == u' ') ++Close;
+  return Close < T.size() && T[Close] == u')' ? Close + 1 : -1;
+}
+
+// Whether the year at At stands in parentheses where a citation closes its
+// year: before the end, a sign or the pages ("Smith, J. (1971).", "Phys.
+// Rev. D 68(2003 )091502", "J Biol (2025) 12:1").  After a volume,
+// "171(2001), 737" and "171(2001):737" are an issue before its pages.
+bool closesInParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  const qsizetype End = parenthesesEnd(T, At, Open);
+  if (End < 0) return false;
+  const QChar Next = afterBlanks(T, End);
+  // an issue is never written with blanks inside: "(1986 )" is a year
+  const bool Blanks = T[Open + 1] == u' ' || T[End - 2] == u' ';
+  if (Open > 0 && isDigit(T[Open - 1])) return Blanks || (Next != u',' && Next != u':');
+  if (isDigit(beforeBlanks(T, Open))) return true;
+  return Next.isNull() || isDigit(Next) || QStringView(u".,;:[").contains(Next);
+}
+
+// Whether Word names a month: in full, or in Latin letters by its first
+// three or more ("Sept", "Jan", "Febr").
+bool isMonthName(QStringView Word) {
+  if (Word.size() < MonthLetters) return false;
+  const char16_t First = Word.front().toLower().unicode();
+  return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
+    if (Name[0] != First) return false;
+    const QStringView Full(Name);
+    const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
+    return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
+  });
+}
+
+// Whether a month's name comes before the year at At, with a day or a span
+// of days between: "September 2001", "Aug.-Sept.1961", "November 6 -10,2006",
+// "June1 - 19,2015", "12 mars 2014".
+bool afterMonthName(const String& T, qsizetype At) {
+  qsizetype End = At;
+  const qsizetype Reach = std::max<qsizetype>(0, At - MonthDateReach);
+  const auto skip = [&](auto Skipped) {
+    while (End > Reach && Skipped(T[End - 1])) --End;
+  };
+  skip([](QChar C) { return C == u' ' || C == u',' || C == u'.'; });
+  skip([](QChar C) { return isDigit(C) || C == u' ' || isDash(C); });
+  skip([](QChar C) { return C == u' ' || C == u'.'; });
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  return End > Start && isMonthName(QStringView(T).sliced(Start, End - Start));
+}
+
+// Where the "(" that At stands within opens, if no ")" closes it before At;
+// -1 when there is none within ParenthesesReach.  The search is bounded: a
+// text of years each after one far "(" ("see ( May 1999 May 1999 ...")
+// would walk back to it for every year.
+qsizetype openParenthesisBefore(const String& T, qsizetype At) {
+  const qsizetype Reach = std::max<qsizetype>(0, At - ParenthesesReach);
+  for (qsizetype I = std::min(At, T.size() - 1); I >= Reach; --I) {
+    if (T[I] == u')') return -1;
+    if (T[I] == u'(') return I;
+  }
+  return -1;
+}
+
+// Whether At stands within parentheses: a meeting's or an access date there
+// ("(Nicosia October 18-22 1994)", "(accessed May 24, 2020)") is a side
+// note, not the citation's date.
+bool withinParentheses(const String& T, qsizetype At) {
+  return openParenthesisBefore(T, At) >= 0;
+}
+
+// Whether the year at At closes, after a comma, parentheses of words: a
+// publisher's or a meeting's place, "(Princeton: Princeton University
+// Press, 1999).", "( Banff, AB ,1994 ),".  Parentheses that hold a date
+// or other numbers are a side note ("(15 May 1993)").
+bool closesPlaceParentheses(const String& T, qsizetype At) {
+  qsizetype Close = afterYearLetter(T, At);
+  while (Close < T.size() && T[Close] == u' ') ++Close;
+  if (Close == T.size() || T[Close] != u')' || beforeBlanks(T, At) != u',') return false;
+  const qsizetype Open = openParenthesisBefore(T, At);
+  if (Open < 0) return false;
+  return std::none_of(T.begin() + Open, T.begin() + At, [](QChar C) { return isDigit(C); });
+}
+
+// Whether the year at At, after a comma, comes before a note in parentheses
+// that opens with a word: "Columbus, OH, 1996( Ohio State University ...)",
+// "Paris, 1976 (édition originale ...)".
+bool beforeNoteInParentheses(const String& T, qsizetype At) {
+  const qsizetype End = afterYearLetter(T, At);
+  qsizetype Open = End;
+  while (Open < T.size() && T[Open] == u' ') ++Open;
+  return beforeBlanks(T, At) == u',' && Open < T.size() && T[Open] == u'(' && afterBlanks(T, Open + 1).isLetter();
+}
+
+// Whether the year ending at End ends a citation before the next one's
+// author, written with initials first: "Cambridge Mass. 1997. H.R.
+// Barnes, ..." (a paste of two references).
+bool beforeNextAuthor(const String& T, qsizetype End) {
+  if (End + 4 >= T.size() || T[End] != u'.' || T[End + 1] != u' ') return false;
+  qsizetype At = End + 2;
+  while (At + 1 < T.size() && T[At].isUpper() && T[At + 1] == u'.') At += 2;
+  return At > End + 2 && At < T.size() && T[At] == u' ';
+}
+
+// Whether the year at At stands in parentheses before words, as in
+// "Smith, J. (2019) 'Title'" but also in a title, "The Influenza Pandemic
+// (1918) Revisited"; not the issue after a volume.
+bool opensInParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && (Open == 0 || !isDigit(T[Open - 1])) && !afterLaterDateLabel(T, At);
+}
+
+// Whether the word before the year at At is one of running text, all in
+// lower case ("in 1960", "the cohort of 1950"), not a name or a label.
+bool afterLowerCaseWord(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End == At || End == 0 || !T[End - 1].isLetter()) return false;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  for (qsizetype I = Start; I < End; ++I)
+    if (!T[I].isLower()) return false;
+  return true;
+}
+
+// Whether a volume's label comes before the number at At: "Vol. 1987",
+// "vol 12", "Т. 17".  A journal that numbers its volumes by year writes the
+// year there too, so the number is no place of the year, though it may be one.
+bool afterVolumeLabel(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End > 0 && T[End - 1] == u'.') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Word = QStringView(T).sliced(Start, End - Start);
+  return std::any_of(VolumeLabels.begin(), VolumeLabels.end(),
+                     [&](const char16_t* Label) { return Word.compare(QStringView(Label), Qt::CaseInsensitive) == 0; });
+}
+
+// Whether a word of running text, in lower case, follows the year ending at
+// End: "19th September 2008 at the LHC" is a title's date.  The word for
+// "year" that a Russian date writes after it ("12 марта 1980 г.") is none.
+bool beforeLowerCaseWord(const String& T, qsizetype End) {
+  qsizetype At = End;
+  while (At < T.size() && T[At] == u' ') ++At;
+  if (At == T.size() || !T[At].isLetter() || !T[At].isLower()) return false;
+  qsizetype WordEnd = At;
+  while (WordEnd < T.size() && T[WordEnd].isLetter()) ++WordEnd;
+  const QStringView Word = QStringView(T).sliced(At, WordEnd - At);
+  return std::none_of(YearWords.begin(), YearWords.end(), [&](const char16_t* W) { return Word == QStringView(W); });
+}
+
+// Whether the year at At stands where citations write it: in parentheses
+// that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
+// ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
+// a month and day) by ";", "." or "," and then the volume, its label or the
+// end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112", "2017. № 3", ", 1967.";
+// before an issue, a volume and article after colons, a chapter's pages, a
+// note in parentheses or the next reference's author.  A later date, the
+// end of a page range and a year within running text ("the cohort of 1950,
+// Vol. 2") are no such place, nor a month's date within parentheses.
+bool isYearPlace(const String& T, qsizetype At) {
+  if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
+  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At)) return true;
+  if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At))
+    return !beforeLowerCaseWord(T, At + YearDigits);
+  if (!beginsYear(T, At) || !followsNoVolume(T, At) || afterVolumeLabel(T, At)) return false;
+  const qsizetype End = afterYearLetter(T, At);
+  if (opensIssue(T, At, End) || opensColonDetails(T, At, End) || beforeNoteInParentheses(T, At) ||
+      beforeNextAuthor(T, End))
+    return true;
+  qsizetype After = afterMonthAndDay(T, End);
+  if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
+  // "1804.07405" is a decimal, not a year and its volume
+  if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;
+  const QChar Sign = T[After++];
+  while (After < T.size() && T[After] == u' ') ++After;
+  // a GOST book's next area: "М.: Медиа, 2021. – 128 с."
+  const bool NextArea = Sign == u'.' && After < T.size() && isDash(T[After]);
+  return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After) || NextArea) && !afterLowerCaseWord(T, At);
+}
+
+// Whether what comes at End leaves the number before it alone: not a word,
+// a range, the issue or pages after a volume ("1985(3)", "1985:12"), a path
+// or the rest of a decimal ("1985.5").
+bool endsAlone(const String& T, qsizetype End) {
+  if (End == T.size()) return true;
+  const QChar After = T[End];
+  if (isWordChar(After) || isDash(After) || After == u'(' || After == u'/' || After == u':') return false;
+  return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
+}
+
+// Whether the year at At stands alone: begun as a year and ended free, and
+// no volume, issue, page or later date.
+bool standsAlone(const String& T, qsizetype At) {
+  return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
+         !afterLaterDateLabel(T, At);
+}
+
+// Whether a day and a month, each of one or two digits, come before At as a
+// date writes them before its year: "29/10/2010", "29.10.2010".
+bool afterDayAndMonth(const String& T, qsizetype At) {
+  if (At == 0) return false;
+  const QChar Sign = T[At - 1];
+  if (Sign != u'/' && Sign != u'.' && !isDash(Sign)) return false;
+  const qsizetype MonthAt = At - 1 - digitsBefore(T, At - 1);
+  const qsizetype Month = At - 1 - MonthAt;
+  if (Month < 1 || Month > 2 || MonthAt < 1 || T[MonthAt - 1] != Sign) return false;
+  const qsizetype DayAt = MonthAt - 1 - digitsBefore(T, MonthAt - 1);
+  const qsizetype Day = MonthAt - 1 - DayAt;
+  return Day >= 1 && Day <= 2 && beginsFree(T, DayAt);
+}
+
+// Whether the year at At stands alone with what a date, a range or a book
+// writes beside it: "29/10/2010", "2010-10-29", "(1999/2000)", "1989-90", or
+// a colon before the publisher, "London, 1998: Harcourt" ("1998: 12" is a
+// volume and its pages).  A title may write a year so too ("Mortality,
+// 1990-99", "Diabetes 2001: a review"), so these come after every year that
+// stands alone.  A later date is none of them.
+bool standsAloneWithMore(const String& T, qsizetype At) {
+  if (!followsNoVolume(T, At) || afterLaterDateLabel(T, At)) return false;
+  if (afterDayAndMonth(T, At)) return endsAlone(T, At + YearDigits);
+  if (!beginsFree(T, At)) return false;
+  const qsizetype End = At + YearDigits;
+  if (End < T.size() && T[End] == u':') return !isDigit(afterBlanks(T, End + 1));
+  const qsizetype RangeEnd = rangeEnd(T, At);
+  return RangeEnd > End && endsAlone(T, RangeEnd);
+}
+
+// Whether the number that ends at End is a month, 1 to 12 in one or two
+// digits: "29.10", "08".
+bool isMonthBefore(const String& T, qsizetype End) {
+  const qsizetype Digits = digitsBefore(T, End);
+  if (Digits < 1 || Digits > 2) return false;
+  const int Month = T.mid(End - Digits, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
+// Whether the digits at At go on a number after a slash or a period that
+// follows digits other than a month's: "019/2006", "0.2019" (but "08/2019",
+// "1.2020", and the pages' end before a year that lost its blank,
+// "109-112.2008").
+bool partOfNumber(const String& T, qsizetype At) {
+  if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.') || !isDigit(T[At - 2])) return false;
+  const bool AfterPages = T[At - 1] == u'.' && endsRange(T, At - 1 - digitsBefore(T, At - 1));
+  return !isMonthBefore(T, At - 1) && !AfterPages;
+}
+
+// Whether the digits at At may be a year that no rule places: not within a
+// word, and no page, volume, issue, end of a range or part of a number
+// after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
+// "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
+// in an address ("care/2019/"), after a month ("1.2020"), before one
+// ("1983.09") or opening a date ("2012/05/18") stays one.
+bool mayBeYear(const String& T, qsizetype At) {
+  if (!followsNoVolume(T, At) || partOfNumber(T, At)) return false;
+  if (At > 0) {
+    const QChar Before = T[At - 1];
+    if (isWordChar(Before) || (isDash(Before) && At > 1 && isDigit(T[At - 2]))) return false;
+  }
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return true;
+  const QChar After = T[End];
+  // "1900nm" is a measure, "2019a" a year
+  if (After.isLetter()) return afterYearLetter(T, At) > End;
+  if (After == u':') return !isDigit(afterBlanks(T, End + 1));
+  if (After == u'.' && digitsAt(T, End + 1) == 2 && isMonthBefore(T, End + 3)) return true;
+  if (After == u'/' && rangeEnd(T, At) > End) return endsAlone(T, rangeEnd(T, At));
+  if (After == u'(' || After == u'/' || After == u'.' || After == u',')
+    return End + 1 == T.size() || !isDigit(T[End + 1]);
+  return !isDash(After) || !atPagePlace(T, At);
+}
+
+using TYearTest = bool (*)(const String& T, qsizetype At);
+
+// The years a test may take: from Lowest to Highest.
+struct TYearSpan {
+  Integer Lowest;
+  Integer Highest;
+
+  bool Holds(Integer Year) const { return Year >= Lowest && Year <= Highest; }
+};
+
+// The first run of four digits in T from From on that holds a year of Span
+// and stands where InPlace(T, At) says; 0 when none does.
+Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
+  for (qsizetype At = From; At < T.size();) {
+    const qsizetype Digits = digitsAt(T, At);
+    if (Digits == 0) {
+      ++At;
+      continue;
+    }
+    if (Digits == YearDigits && InPlace(T, At)) {
+      const Integer Year = T.mid(At, YearDigits).toInt();
+      if (Span.Holds(Year)) return Year;
+    }
+    At += Digits;
+  }
+  return 0;
+}
+
+// Whether the number at At stands where pages or a volume's issue do, not
+// a year: after a volume's colon ("45:1989", "12: 1890;"), a page range's
+// first or last number ("45: 1989-90", "pp. 1989-93", "1840–1842"), or
+// the issue of "171(2001), 737".
+bool isPageNumber(const String& T, qsizetype At) {
+  if (endsRange(T, At)) return true;
+  const QChar Before = beforeBlanks(T, At);
+  if (Before == u':' || Before == u';') return true;
+  const qsizetype End = At + YearDigits;
+  if (End < T.size() && isDash(T[End]) && atPagePlace(T, At)) return true;
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && Open > 0 && isDigit(T[Open - 1]) && !closesInParentheses(T, At);
+}
+
+// Whether the four digits at At may be the year by the plain reading of a
+// citation (a number of the last years anywhere, glued to a word too:
+// "Springer1998", "2020(12):2145"), unless it is a page, an issue or a
+// later date.
+bool mayBeRecentYear(const String& T, qsizetype At) {
+  return !isPageNumber(T, At) && !partOfNumber(T, At) && !afterLaterDateLabel(T, At);
+}
+
+// Where a word begins and ends in T: from At, blanks skipped, to the next
+// blank.
+struct TWord {
+  qsizetype At;
+  qsizetype End;
+};
+
+TWord wordAt(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  qsizetype End = T.indexOf(u' ', At);
+  return {At, End < 0 ? T.size() : End};
+}
+
+// W without the signs around a name: "Smith,", "(Eds.)", "&".
+QStringView nameCore(QStringView W) {
+  const QStringView Signs = u".,;:&()'\"\u2019";
+  while (!W.isEmpty() && Signs.contains(W.front())) W = W.sliced(1);
+  while (!W.isEmpty() && Signs.contains(W.back())) W.chop(1);
+  return W;
+}
+
+// Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
+// a single letter only in lower case, as "E." is an initial.
+bool isAuthorListWord(QStringView Word) {
+  const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  return std::any_of(AuthorListWords.begin(), AuthorListWords.end(),
+                     [&](const char16_t* Listed) { return Word.compare(QStringView(Listed), Case) == 0; });
+}
+
+// Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
+// "Crick,"), an initial, a particle or a joining word ("van", "de", "et
+// al.", "&", "and"), a corporate author's word ("Organization"); no
+// number and no other word in lower case.
+bool isAuthorWord(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.isEmpty()) return true;
+  if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
+  if (!Core.front().isLetter()) return false;
+  return Core.front().isUpper() || isAuthorListWord(Core);
+}
+
+// Whether W is an initial or initials that go on an author's name: "D.,",
+// "F.H.C.", "J.-P.", "Ch.", or a word that joins two names ("&", "and",
+// "et al.").
+bool continuesAuthor(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.isEmpty()) return true;
+  if (isAuthorListWord(Core)) return true;
+  if (Core.front().isLower()) return false;
+  QStringView Rest = W;
+  while (Rest.endsWith(u',') || Rest.endsWith(u';')) Rest.chop(1);
+  if (!Rest.endsWith(u'.')) return false;
+  for (const QStringView Part : Rest.split(u'.', Qt::SkipEmptyParts)) {
+    const QStringView Name = Part.startsWith(u'-') ? Part.sliced(1) : Part;
+    if (Name.isEmpty() || Name.size() > 2 || !Name.front().isUpper()) return false;
+  }
+  return true;
+}
+
+// Where the year of an author-year citation stands in the word W, closed as
+// those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
+// "(1989-90)", "2015,"; or after names, bare before the title's first
+// word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such year.  A
+// year opening the text before a title ("2019 ESC Guidelines") is none.
+qsizetype authorYearAt(const String& T, TWord W) {
+  const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
+  if (digitsAt(T, At) != YearDigits) return -1;
+  const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
+  if (End == W.End) {
+    const TWord Next = wordAt(T, W.End);
+    return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
+  }
+  for (qsizetype I = End; I < W.End; ++I)
+    if (!QStringView(u").,;:]").contains(T[I])) return -1;
+  return At;
+}
+
+// How many names a surname after initials may take ("D. Charles Hair,").
+constexpr int NamesAfterInitials = 3;
+
+// Whether the word W, after initials, begins the surname of a list that
+// writes initials first: "E. Davoine,", "N. N. Achasov and", "D. Charles
+// Hair,", "Henry M. Leicester (1967).", not "K. Hospital admissions".
+// Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
+// comma, "et al." or an author-year shows a surname: a title begins there
+// too.
+bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
+  for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
+    if (!T[W.At].isUpper()) return false;
+    if (T[W.End - 1] == u',') return true;
+    const TWord Next = wordAt(T, W.End);
+    if (Next.At == Next.End) return false;
+    const bool YearInParentheses =
+        T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (YearInParentheses || nameCore(NextWord) == u"et") return true;
+    // "and" joins two names, not "Diagnosis and management"
+    const TWord After = wordAt(T, Next.End);
+    const bool JoinsLowerCase = isAuthorListWord(nameCore(NextWord)) && After.At < After.End && T[After.At].isLower();
+    if (!Strict && continuesAuthor(NextWord) && !JoinsLowerCase) return true;
+  }
+  return false;
+}
+
+// Whether W, after a surname, is a Vancouver list's initials, without
+// periods before the comma that ends the author: "JM,", "K,".  Such a list
+// ends at the period after its last initials, whatever word follows.
+bool isBareInitials(QStringView W) {
+  if (!W.endsWith(u',')) return false;
+  const QStringView Initials = W.chopped(1);
+  return !Initials.isEmpty() && Initials.size() <= 3 &&
+         std::all_of(Initials.begin(), Initials.end(), [](QChar C) { return C.isUpper(); });
+}
+
+// The quotation marks a title is written in, opening and closing:
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
+constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
+    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
+
+bool opensQuotation(QChar C) {
+  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
+                     [&](const auto& Quotes) { return C == Quotes.first; });
+}
+
+// Where the part after a title quoted from At on begins: after its closing
+// mark (a single quotation mark closes only before a sign, as an
+// apostrophe stands within words: 'Alzheimer's disease',), the signs and
+// blanks after it skipped; -1 when it never closes.
+qsizetype quotedTitleEnd(const String& T, qsizetype At) {
+  const auto Quotes = *std::find_if(std::begin(TitleQuotes), std::end(TitleQuotes),
+                                    [&](const auto& Q) { return T[At] == Q.first; });
+  for (qsizetype Close = T.indexOf(QChar(Quotes.second), At + 1); Close >= 0;
+       Close = T.indexOf(QChar(Quotes.second), Close + 1)) {
+    qsizetype After = Close + 1;
+    if (Quotes.second == u'\'' && After < T.size() && !QStringView(u",.;: ").contains(T[After])) continue;
+    while (After < T.size() && QStringView(u",.;: ").contains(T[After])) ++After;
+    return After;
+  }
+  return -1;
+}
+
+// Where a sentence of T from At on ends: after ". ", "? ", "! " (a closing
+// quotation mark or parenthesis may stand between) whose word is no single
+// letter, or after "// "; the blanks after it are skipped.  -1 when no
+// sentence ends.
+qsizetype sentenceEnd(const String& T, qsizetype At) {
+  for (qsizetype I = At; I + 1 < T.size(); ++I) {
+    if (T[I] == u'/' && T[I + 1] == u'/') return wordAt(T, I + 2).At;
+    if (!QStringView(u".?!").contains(T[I])) continue;
+    qsizetype After = I + 1;
+    while (After < T.size() && QStringView(u"\"'\u2019\u201d\u00bb)]").contains(T[After])) ++After;
+    if (After == T.size() || T[After] != u' ') continue;
+    const bool Initial = I > 0 && T[I - 1].isLetter() && (I == 1 || !T[I - 2].isLetter());
+    if (!Initial) return wordAt(T, After).At;
+  }
+  return -1;
+}
+
+// Where the part after the title that begins at At begins: after the
+// quotation that holds it, else after its sentence; -1 when it never ends.
+qsizetype titleEnd(const String& T, qsizetype At) {
+  return opensQuotation(T[At]) ? quotedTitleEnd(T, At) : sentenceEnd(T, At);
+}
+
+// Where the parts of a citation begin, as far as its text shows them: the
+// year an author-year style writes right after the author list ("Smith J
+// (2015)", "Smith, J., 2009.", "Smith J. 2009.", "Aasi J et al 2015
+// Advanced LIGO"), and the source part (the journal or the publisher, with
+// its date, volume and pages) after the title that follows the author list
+// or that year.
+struct TCitationParts {
+  qsizetype AuthorYear = -1;  // where that year's digits begin; -1 when none
+  bool BareYear = false;      // the year is written bare, as a title's first word may be: "2019 ESC Guidelines"
+  qsizetype Source = 0;       // where the source part begins; 0 when the text shows no title
+};
+
+// Whether W ends an initials-first author list as its last surname with
+// the list's period: "K. Jones." in "J. Smith and K. Jones. Title.", "P.
+// GRAY.".
+bool endsWithSurname(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (!W.endsWith(u'.') || Core.size() < 2 || !Core.front().isUpper()) return false;
+  return Core.size() >= 3 || Core.back().isLower();
+}
+
+// Whether the word W names the work that holds the citation's, where a
+// title would stand: "In: Green B, ed.", "In Neutrino '96", "Dans The
+// mechanisms" (not "In vivo gene delivery").
+bool opensContainingWork(const String& T, TWord W) {
+  const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+  if (Word == u"In:") return true;
+  if (Word != u"In" && Word != u"Dans") return false;
+  const TWord Next = wordAt(T, W.End);
+  return Next.At < Next.End && T[Next.At].isUpper();
+}
+
+// Where the source part begins after the title that begins with the word
+// Title: after the title's quotation or sentence, or at a containing work's
+// "In:"; 0 when the text shows none.
+qsizetype sourceAfterTitle(const String& T, TWord Title) {
+  if (Title.At == Title.End) return 0;
+  if (opensContainingWork(T, Title)) return Title.At;
+  return std::max<qsizetype>(titleEnd(T, Title.At), 0);
+}
+
+// The parts of T whose author list ends with the word W, an author-year
+// style's year at Year.  A year written bare ("Grundy SM, et al. 2018
+// AHA/ACC Guideline on ...") may as well be the title's first word, so the
+// title is read from it; a closed one ("(2015)", "2009.") the title follows.
+TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
+  const bool Bare = Year == W.At && std::max(afterYearLetter(T, Year), rangeEnd(T, Year)) == W.End;
+  return {Year, Bare, sourceAfterTitle(T, Bare ? W : wordAt(T, W.End))};
+}
+
+// The parts of T whose title begins with the word Title, right after the
+// author list: the author-year style's year there, and the source part
+// after the title.
+TCitationParts partsFromTitle(const String& T, TWord Title) {
+  if (Title.At == Title.End) return {};
+  if (!opensContainingWork(T, Title))
+    if (const qsizetype Year = authorYearAt(T, Title); Year >= 0) return partsAfterAuthorYear(T, Title, Year);
+  return {-1, false, sourceAfterTitle(T, Title)};
+}
+
+// Walks the author list's words: it ends at a year an author-year style
+// writes there, at a quoted title, after a word with its colon ("Smith, J.,
+// Jones, K.: Title"), or after a word with its period that no initial,
+// joining word or surname after initials follows.  A word no author list
+// holds (a number, a word of running text) shows no structure.  A list
+// that writes an author's initials without periods (Vancouver, "Smith JM,")
+// ends at the period after its last initials.
+TCitationParts citationParts(const String& T) {
+  bool Vancouver = false;
+  bool AfterSurname = false;       // after a capitalised word: "Smith" of "Smith JM,"
+  bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
+  bool AfterInitials = false;
+  bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
+  for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
+    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return partsAfterAuthorYear(T, W, Year);
+    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
+    const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+    if (!isAuthorWord(Word)) return {};
+    Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
+    const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
+    if (Initials && !AfterInitials) InitialsFirst = !AfterSurname && !AfterSurnameComma;
+    AfterSurname = Word.front().isUpper() && Word.back().isLetter();
+    AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
+    AfterInitials = Initials;
+    const TWord Next = wordAt(T, W.End);
+    if (Word.endsWith(u':')) return partsFromTitle(T, Next);
+    if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
+    const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+    if (Vancouver || !Initials) return partsFromTitle(T, Next);
+    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst)) continue;
+    if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
+    return partsFromTitle(T, Next);
+  }
+  return {};
+}
+
+// The year the citation's structure gives (step 2 of CitationYear); 0 when
+// it gives none.
+Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible) {
+  const TCitationParts Parts = citationParts(Text);
+  Integer AuthorYear = 0;
+  if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
+    const Integer Year = Text.mid(Parts.AuthorYear, YearDigits).toInt();
+    if (Any.Holds(Year)) AuthorYear = Year;
+  }
+  if (Parts.Source > 0) {
+    if (AuthorYear && !Parts.BareYear) return AuthorYear;
+    if (const Integer Year = firstYear(Text, Any, isYearPlace, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Any, standsAlone, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYear, Parts.Source)) return Year;
+  }
+  return AuthorYear;
+}
+
+// The steps of CitationYear (citationyear.h), numbered as there; Later is the
+// text from the mention of another edition or work on.
+Integer publicationYear(const String& Text, const String& Later, Integer CurrentYear) {
+  const TYearSpan Any{EarliestYear, CurrentYear + 1};
+  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
+  if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
+  if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
+  if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;  // 3.
+  for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})  // 4.
+    if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
+  for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})  // 5.
+    if (const Integer Year = firstYear(Text, Any, Test)) return Year;
+  if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;  // 6.
+  return CurrentYear;
+}
+
+// Whether Word holds a DOI ("10.1016/j.cmet.2020.01.006", "doi:10.1/x"), a
+// resolver address or is a DOI's label: its numbers are never the year.
+bool isDoiWord(QStringView Word, const String& Prefix) {
+  if (Word.startsWith(u"doi", Qt::CaseInsensitive) && (Word.size() == 3 || !Word[3].isLetter())) return true;
+  if (!Prefix.isEmpty() && Word.contains(Prefix)) return true;
+  for (qsizetype At = 0; At + 2 < Word.size(); ++At) {
+    if (Word[At] != u'1' || Word[At + 1] != u'0' || Word[At + 2] != u'.') continue;
+    qsizetype Slash = At + 3;
+    while (Slash < Word.size() && isDigit(Word[Slash])) ++Slash;
+    if (Slash - At - 3 >= 4 && Slash < Word.size() && Word[Slash] == u'/' && (At == 0 || !isDigit(Word[At - 1])))
+      return true;
+  }
+  return false;
+}
+
+// Stored without the words that are or hold a DOI (or a resolver address,
+// Prefix), its words joined by one blank; Stored itself, not a copy, when
+// it holds none and no other blanks.
+String withoutDoiWords(const String& Stored, const String& Prefix) {
+  // most texts hold no address: one search of the text spares one per word
+  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
+  const QList<QStringView> Words = QStringView(Stored).split(u' ', Qt::SkipEmptyParts);
+  qsizetype Length = -1;
+  for (const QStringView Word : Words) Length += Word.size() + 1;
+  const bool Blanks = Length != Stored.size();
+  if (!Blanks && std::none_of(Words.begin(), Words.end(), [&](QStringView W) { return isDoiWord(W, Address); }))
+    return Stored;
+  String Text;
+  Text.reserve(Stored.size());
+  for (const QStringView Word : Words) {
+    if (isDoiWord(Word, Address)) continue;
+    if (!Text.isEmpty()) Text += u' ';
+    Text += Word;
+  }
+  return Text;
+}
+}  // namespace
+
+Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {
+  const String Words = withoutDoiWords(Text, DoiResolverPrefix);
+  const qsizetype LaterAt = firstWordAt(Words, OtherEditionWords);
+  if (LaterAt < 0) return publicationYear(Words, String(), CurrentYear);
+  return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), CurrentYear);
+}

@@ -1,0 +1,61 @@
+// The year rule of the citation parser: the publication year a citation
+// gives, read from its text by the order of the evidence.
+#pragma once
+
+#include "platform/rtl/system.h"
+
+// The year the citation Text gives.  Text is the citation as the parser
+// stores it and as its parses would store it again and again: without
+// every DOI with its mark, every list number at its start and every month
+// token.  DoiResolverPrefix is the resolver address a DOI may be written
+// after ("https://doi.org/"): the numbers of a word that holds a DOI, that
+// address or a DOI's label are never the year.
+//
+// The year is, by the order of the evidence:
+//   1. the four characters before the first ";" when they are a year from
+//      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
+//      nor "2030;");
+//   2. else the citation's own year by its structure (its author list, the
+//      title after it and the source part after the title): one closed
+//      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
+//      "Smith J. 2009."); else in the source part the first where
+//      citations write it (the places of step 3: "Eur Respir J, 2021, 57:",
+//      "(2022)." after the pages, "// Журнал. 2020.", "London: RCN
+//      Publishing, 2011: 45-52", "М.: Медиа, 2021. – 128 с."), else the
+//      first there that stands alone ("Gesundheitswesen, 2019", "Brill,
+//      1968)."), else the last reading of step 4 there ("pp .1998"); else
+//      one written bare right after the author list ("Aasi J et al 2015
+//      Advanced LIGO"), which may as well open the title ("Grundy SM, et
+//      al. 2018 AHA/ACC Guideline on ..."), so it counts only where the
+//      source part holds no year.  A year in the title, wherever it stands
+//      ("2019 ESC Guidelines", "during March 2020", "(1972)", "OMS 2008"),
+//      gives way to all of them;
+//   3. else the first year from 1800 to next year, whatever its age, where
+//      citations write it: "(1971).", "68(2003 )091502", ", 1967." at the
+//      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
+//      with a month's name ("November 6-10, 2006", not "19th September 2008
+//      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)";
+//      never after a volume's label ("Vol. 1987").  One in the title counts
+//      here where the text shows no other place, and it beats a number
+//      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
+//      patients");
+//   4. else, of the numbers of the last 40 years up to next year, the
+//      first that stands alone, else the first that stands alone with a
+//      date, a range or a publisher ("29/10/2010", "1989-90", "London, 1998:
+//      Harcourt"), else the first anywhere (glued to a word too,
+//      "Springer1998") that is no page, issue, part of a longer number or
+//      later date: the plain reading, which a number there gets right far
+//      more often than an older year beside it;
+//   5. else an older year in parentheses before words, standing alone, with
+//      a date, a range or a publisher, or anywhere a year may stand;
+//   6. else a year that may be one in the text from the mention of another
+//      edition or work on ("Reprinted in", "Rpt.", "ristampa", "cited in",
+//      "Also in");
+//   7. else CurrentYear: no number of the text may be the year.
+// A number after a word of a later date (accessed, updated, epub, reissued,
+// facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
+// "дата обращения", "actualizado", "aggiornato" ...) counts, past step 1,
+// only where nothing else does, in the last tests of steps 5 and 6: then it
+// is the citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).  Time linear
+// in the text's length.
+Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear);

@@ -211,10 +211,15 @@ String repeatedText(const String& Open, const String& Repeated, const String& Ga
   return Text + Close;
 }
 
+// Open, then Repeated until Size characters.
+String repeatedUnit(const char* Open, const char* Repeated, qsizetype Size) {
+  return repeatedText(String::fromUtf8(Open), String::fromUtf8(Repeated), String(), Size, String());
+}
+
 // Text of about Size characters: Head, Repeated over half the size, then a
 // run of tabs in the same word, then Tail.
 String beforeTabs(const char* Head, const char* Repeated, qsizetype Size, const char* Tail) {
-  const String Repeats = repeatedText(String::fromUtf8(Head), String::fromUtf8(Repeated), String(), Size / 2, String());
+  const String Repeats = repeatedUnit(Head, Repeated, Size / 2);
   return Repeats + String(Size - Repeats.size(), u'\t') + String::fromUtf8(Tail);
 }
 
@@ -230,10 +235,8 @@ void parseText(benchmark::State& State, TTextMaker Make) {
 const std::pair<const char*, TTextMaker> Shapes[] = {
     {"LabelsBeforeTabs", [](qsizetype Size) { return beforeTabs("A ", "doi:", Size, " x 2019"); }},
     {"AddressesBeforeTabs", [](qsizetype Size) { return beforeTabs("", "https://doi.org/", Size, ""); }},
-    {"FarParenthesisDates",
-     [](qsizetype Size) { return repeatedText(QStringLiteral("see ("), QStringLiteral(" May 1999"), String(), Size, String()); }},
-    {"YearsBeforeParenthesis",
-     [](qsizetype Size) { return repeatedText(QStringLiteral("see "), QStringLiteral("x, 1999) "), String(), Size, String()); }},
+    {"FarParenthesisDates", [](qsizetype Size) { return repeatedUnit("see (", " May 1999", Size); }},
+    {"YearsBeforeParenthesis", [](qsizetype Size) { return repeatedUnit("see ", "x, 1999) ", Size); }},
 };
 
 // A citation with a long pasted tail.
@@ -315,8 +318,8 @@ void registerPathologicalTexts() {
   for (const auto& [GapName, Gap] : Gaps) {
     const String GapText = Gap ? String(QChar(Gap)) : String();
     for (const auto& [Name, Token] : TokenClasses)
-      withSizes(benchmark::RegisterBenchmark((std::string("BM_ParseTokens") + Name + GapName).c_str(),
-                                             parseRepeated, QStringLiteral("A "), String::fromUtf8(Token), GapText, TextEnd));
+      withSizes(benchmark::RegisterBenchmark((std::string("BM_ParseTokens") + Name + GapName).c_str(), parseRepeated,
+                                             QStringLiteral("A "), String::fromUtf8(Token), GapText, TextEnd));
     withSizes(benchmark::RegisterBenchmark((std::string("BM_ParseTokensEveryClass") + GapName).c_str(),
                                            parseRepeated, QStringLiteral("A "), Every, GapText, TextEnd));
   }

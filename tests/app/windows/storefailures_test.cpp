@@ -18,6 +18,7 @@
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/controls/listbox.h"
 #include "platform/ui/controls/spin.h"
+#include "platform/ui/dbctrls/dbgrid.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/support/failingwrites.h"

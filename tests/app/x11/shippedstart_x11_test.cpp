@@ -90,7 +90,10 @@ protected:
     QImage Shot;
     WaitUntil([&] { return warningIconTop(Shot = GrabPainted(Box.Id, 10)) >= 0; }, 10);
     SaveForReview(Shot, QStringLiteral("shippedstart-") + Tag + QStringLiteral(".png"));
-    const auto [First, Last] = textSpan(Shot);
+    // Not a structured binding: the drag's lambda takes them, which clang 14
+    // refuses for one.
+    const std::pair<QPoint, QPoint> Ends = textSpan(Shot);
+    const QPoint First = Ends.first, Last = Ends.second;
     if (First.y() < 0) return {};
     // Under a manager the press that activates the box starts no selection:
     // a click on the icon, far from the text, activates it, and a drag that

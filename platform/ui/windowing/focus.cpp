@@ -14,6 +14,7 @@
 #include "platform/ui/windowing/xevents_p.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -27,7 +28,8 @@ struct windowing_detail::TFocusState {
   HWND QtAsked = nullptr;          // the top level Qt was asked to activate and has not reported yet
   bool Installed = false;      // the router hooks
   bool PumpInstalled = false;  // the pump filter (kept between tests)
-  bool AltAlone = false;       // Alt went down and no other key since
+  bool AltAlone = false;       // Alt went down and no other key or button since
+  bool AltHeld = false;        // Alt is down (its repeats keep AltAlone as it is)
 
   void Reset() {
     Focus = nullptr;
@@ -36,6 +38,7 @@ struct windowing_detail::TFocusState {
     QtAsked = nullptr;
     Installed = false;
     AltAlone = false;
+    AltHeld = false;
   }
 };
 
@@ -79,16 +82,37 @@ bool qtBehind() {
   return Asked && IsWindow(Asked);
 }
 
-// The window a press refused below a modal one brings forward: the modal
-// form (the innermost), else the active window.  A window manager that
-// minimized the modal form activates the disabled one below it.
-HWND windowInFront() {
+// The modal form running innermost; nullptr when none.
+HWND modalInFront() {
   if (Screen)
     for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
       TCustomForm* F = Screen->Forms(I);
       if (F->Modal() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) return F->Handle();
     }
-  return GetActiveWindow();
+  return nullptr;
+}
+
+// The window a press refused below a modal one brings forward: the modal
+// form (the innermost), else the active window.  A window manager that
+// minimized the modal form activates the disabled one below it.
+HWND windowInFront() {
+  const HWND Modal = modalInFront();
+  return Modal ? Modal : GetActiveWindow();
+}
+
+// The window in front comes forward restored, raised and active, with the
+// keyboard where its focus is.
+void bringFrontForward() {
+  const HWND Front = windowInFront();
+  if (!Front) return;
+  ShowWindow(Front, SW_RESTORE);
+  gdi::SetWindowPos(Front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (GetActiveWindow() != Front) {
+    ActivateWindow(Front);
+    return;
+  }
+  focusState().QtAsked = nullptr;  // asked again: the window system may have moved its focus
+  followInQt(Front);
 }
 
 // Step 3's mask: which DLGC_ answer claims the key; 0 for other keys.
@@ -272,17 +296,22 @@ void trackLoneAlt(const MSG& Msg) {
   const bool AltKey = Msg.wParam == VK_MENU;
   switch (Msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      // Held long (repeating) it is still alone.
-      Alone = AltKey;
+    case WM_SYSKEYDOWN: {
+      // Held long, Alt repeats: a repeat keeps what came since it went
+      // down (a press under Alt and a long drag is no lone Alt).
+      bool& Held = focusState().AltHeld;
+      if (!(AltKey && Held)) Alone = AltKey;
+      Held = AltKey || Held;
       // The manager's note may come before the Alt it follows is taken
       // out (a busy program): only another key ends it.
       if (!AltKey) ui_detail::TakeManagerAltPress();
       if (AltKey) ui_detail::ShowKeyboardCues(TopLevelWindow(Msg.hwnd));
       return;
+    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (!AltKey) return;
+      focusState().AltHeld = false;
       if (const bool Taken = ui_detail::TakeManagerAltPress(); !std::exchange(Alone, false) || Taken) return;
       SendMessage(TopLevelWindow(Msg.hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return;
@@ -337,18 +366,7 @@ void InstallFocusHooks() {
   };
   Input.IsActive = [](HWND TopLevel) { return GetActiveWindow() == TopLevel; };
   Input.ActivateByClick = [](HWND TopLevel) { ActivateWindow(TopLevel, WA_CLICKACTIVE); };
-  Input.RefusedPress = [] {
-    const HWND Front = windowInFront();
-    if (!Front) return;
-    ShowWindow(Front, SW_RESTORE);
-    gdi::SetWindowPos(Front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (GetActiveWindow() != Front) {
-      ActivateWindow(Front);
-      return;
-    }
-    focusState().QtAsked = nullptr;  // asked again: the window system may have moved its focus
-    followInQt(Front);
-  };
+  Input.RefusedPress = bringFrontForward;
   // Qt's own activation reports lag behind ours and differ between window
   // systems; clicks activate through the router.  From Qt we take only the
   // application losing the activation (no window of the program has Qt's
@@ -370,6 +388,14 @@ void InstallFocusHooks() {
     return IsKeyMsg(Msg);
   };
   SetPumpHooks(std::move(Pump));
+}
+
+void WindowSystemMinimized() {
+  if (!modalInFront()) return;
+  // Qt is still taking the state change in: the form comes back once it has.
+  QTimer::singleShot(0, [] {
+    if (modalInFront()) bringFrontForward();
+  });
 }
 
 namespace test {

@@ -871,6 +871,7 @@ class TSystemFilter : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::WindowStateChange) ui_detail::QtWindowStateChanged(Watched);
     if (Watched != QCoreApplication::instance()) return false;
     const ui_detail::TQtDelivery Delivery;
     switch (Event->type()) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,6 +53,17 @@ void BringForward(QWidget* Front) {
   if (!RestoreIfIconic(Front->windowHandle()) && Front->isMinimized()) Front->showNormal();
   Front->raise();
   Front->activateWindow();
+}
+
+void QtWindowStateChanged(QObject* Object) {
+  auto* Widget = qobject_cast<QWidget*>(Object);
+  if (!Widget || !(Widget->windowState() & Qt::WindowMinimized) || Widget != QtWindowInFront() ||
+      Widget == PopupInFront())
+    return;
+  // Qt is still taking the state change in: the window comes back once it has.
+  QTimer::singleShot(0, Widget, [Widget] {
+    if (Widget == QtWindowInFront()) BringForward(Widget);
+  });
 }
 
 void PressedBelowQtModal(QWindow* Window) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <Qt>
 
+class QObject;
 class QPoint;
 class QWidget;
 class QWindow;
@@ -41,6 +42,11 @@ void MouseToPopup(const QPoint& Global, Qt::MouseButtons Held, Qt::MouseButton B
 // have minimized a message box (openbox offers it whatever the hints say)
 // or left it behind another window.
 void BringForward(QWidget* Front);
+// The window state of Object changed: when the window system minimized the
+// Qt window in front (a window manager's iconify of a message box), it
+// comes back at once, so no key or click acts on a window the user cannot
+// see.
+void QtWindowStateChanged(QObject* Object);
 // A press Qt drops, made on Window of the program below its modal window (a
 // message box, a file dialog), brings that forward: nothing else would show
 // a minimized box again, and the program would look hung.

@@ -348,6 +348,12 @@ protected:
     if (FWindow && isWindow()) FWindow->FollowWindowSystem(geometry());
   }
 
+  void changeEvent(QEvent* Event) override {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && FWindow && isWindow() && (windowState() & Qt::WindowMinimized))
+      WindowSystemMinimized();
+  }
+
   // The window system asks a top level to close (a window manager's close,
   // WM_DELETE_WINDOW): the window decides through WM_CLOSE, as its own
   // commands do, so a form's OnCloseQuery and OnClose can refuse; Qt never

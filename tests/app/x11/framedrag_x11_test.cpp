@@ -191,11 +191,15 @@ protected:
     picture(Main, QStringLiteral("framedrag-%1-no-row").arg(Name));
     ADD_FAILURE() << "the click picked no row: " << Pictured.toStdString();
   }
-  // Under a manager, W minimized by the manager (as its window menu or a
-  // pager does): iconic, no longer shown.
-  void minimizeByTheManager(const TShownWindow& W) {
+  // Under a manager, the modal W minimized by the manager (as its window
+  // menu or a pager does): it comes back at once, shown normal, on top and
+  // with the keyboard, so nothing typed meanwhile goes to a window the user
+  // cannot see.
+  bool comesBackWhenMinimized(const TShownWindow& W) {
     X.Iconify(W.Id);
-    ASSERT_TRUE(WaitUntil([&] { return !shownNow().count(W.Id); }, WindowSeconds)) << "the manager left it shown";
+    return WaitUntil(
+        [&] { return shownNormal(W) && X.OnTopAt(W.Id, areaNow(W).center()) && X.Focus() == W.Id; },
+        WindowSeconds);
   }
 };
 
@@ -267,7 +271,7 @@ TEST_F(FrameDragX11Test, TheSearchWindowOffersNoMinimizeAndShowsNormalEachTime) 
   EXPECT_TRUE(shownNormal(*Search)) << "its minimize button minimized it";
   EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-minimize-pressed")));
   if (UnderWindowManager()) {
-    minimizeByTheManager(*Search);
+    EXPECT_TRUE(comesBackWhenMinimized(*Search)) << "minimized by the manager, Search stayed out of sight";
     X.RequestClose(Search->Id);
     ASSERT_TRUE(waitGone(Search->Id)) << "the close request left Search open";
   } else {
@@ -281,12 +285,10 @@ TEST_F(FrameDragX11Test, TheSearchWindowOffersNoMinimizeAndShowsNormalEachTime) 
 }
 
 // A click on the main window while the modal Search window is open brings
-// Search forward (a manager raises the window clicked), with the keyboard;
-// under a manager also once the manager minimized Search.
+// Search forward (a manager raises the window clicked), with the keyboard.
 TEST_F(FrameDragX11Test, AClickBelowTheModalWindowBringsItForward) {
   const std::optional<TShownWindow> Search = open(SymF6, "Search");
   ASSERT_TRUE(Search) << "F6 opened no Search window";
-  if (UnderWindowManager()) minimizeByTheManager(*Search);
   const QRect MainArea = areaNow(Main);
   // The status bar's ends, the caption's left: what Search leaves of the main window.
   std::optional<QPoint> Below;
@@ -303,11 +305,21 @@ TEST_F(FrameDragX11Test, AClickBelowTheModalWindowBringsItForward) {
   escape(*Search);
 }
 
-// The question "Remove reference" asks is a box of Qt's own; once the
-// manager minimized it (openbox offers that in its window menu), a click on
-// the main window brings it back shown normal, in front and with the
+// A modal window the manager minimizes (openbox offers that in its window
+// menu on every window) comes back at once with the keyboard: the digits
+// typed next go into Search, not to a window out of sight.
+TEST_F(FrameDragX11Test, AModalWindowTheManagerMinimizesComesBackAtOnceUnderAManager) {
+  const std::optional<TShownWindow> Search = open(SymF6, "Search");
+  ASSERT_TRUE(Search) << "F6 opened no Search window";
+  EXPECT_TRUE(comesBackWhenMinimized(*Search)) << "minimized by the manager, Search stayed out of sight";
+  EXPECT_TRUE(takesTyping(*Search, QStringLiteral("search-back")));
+  escape(*Search);
+}
+
+// The question "Remove reference" asks is a box of Qt's own; minimized by
+// the manager it comes back at once, shown normal, in front and with the
 // keyboard: Escape answers it, and nothing is removed.
-TEST_F(FrameDragX11Test, AClickBelowAMinimizedQuestionBringsItBackUnderAManager) {
+TEST_F(FrameDragX11Test, AMinimizedQuestionComesBackAtOnceUnderAManager) {
   const char* const Count = "SELECT count(*) FROM bibliona";
   const QString Kept = CatalogValue(path("bibliona.sqlite"), Count);
   std::vector<int> Buttons;
@@ -328,13 +340,7 @@ TEST_F(FrameDragX11Test, AClickBelowAMinimizedQuestionBringsItBackUnderAManager)
       });
   ASSERT_TRUE(Box) << "\"Remove reference\" asked no question";
   picture(*Box, QStringLiteral("framedrag-question"));
-  minimizeByTheManager(*Box);
-  const QRect MainArea = areaNow(Main);
-  Input.Click(MainArea.left() + 20, MainArea.bottom() - StatusBarFromBottom);
-  EXPECT_TRUE(WaitUntil([&] { return shownNormal(*Box) && X.OnTopAt(Box->Id, areaNow(*Box).center()); },
-                        WindowSeconds))
-      << "the question stayed minimized or below the main window";
-  ASSERT_TRUE(WaitUntil([&] { return X.Focus() == Box->Id; }, WindowSeconds)) << "the question came back without the keyboard";
+  ASSERT_TRUE(comesBackWhenMinimized(*Box)) << "minimized by the manager, the question stayed out of sight";
   Input.Key(SymEscape);
   EXPECT_TRUE(waitGone(Box->Id)) << "Escape left the question open";
   EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Count), Kept) << "a reference was removed";

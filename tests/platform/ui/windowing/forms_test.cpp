@@ -1311,8 +1311,8 @@ TEST_F(MenuBarTest, F10OrALoneAltOpensTheFirstItemAndLeftRightWalkTheBar) {
 }
 
 // Alt with a mouse button between (a drag with Alt over a control, a press
-// on the frame) is no lone Alt either: no menu stays open to take the next
-// click for nothing.
+// on the frame) is no lone Alt either, also when Alt is held on long enough
+// to repeat: no menu stays open to take the next click for nothing.
 TEST_F(MenuBarTest, AltWithAMouseButtonBetweenOpensNoMenu) {
   item(item(Menu->Items(), "&File"), "&Open");
   Form->SetMenu(Menu);
@@ -1329,16 +1329,22 @@ TEST_F(MenuBarTest, AltWithAMouseButtonBetweenOpensNoMenu) {
     TControl* Target;
     TPoint Point;  // Target's client coordinates
     TMouseButton Button;
+    bool HeldLong;  // Alt repeats after the button
   } Cases[] = {
-      {"left on a control", Focus, {5, 5}, mbLeft},
-      {"right on a control", Focus, {20, 5}, mbRight},
-      {"left on the caption", Form, {150, -Row - 10}, mbLeft},
+      {"left on a control", Focus, {5, 5}, mbLeft, false},
+      {"right on a control", Focus, {20, 5}, mbRight, false},
+      {"left on the caption", Form, {150, -Row - 10}, mbLeft, false},
+      {"left on a control, Alt held on", Focus, {5, 5}, mbLeft, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     test::KeyDown(VK_MENU, {ssAlt});
     test::MouseDown(C.Target, C.Point, C.Button, {ssAlt});
     test::MouseUp(C.Target, C.Point, C.Button, {ssAlt});
+    if (C.HeldLong) {
+      RouteKey(Focus->Handle(), true, VK_MENU, {ssAlt}, String(), /*AutoRepeat=*/true);
+      ASSERT_TRUE(test::PumpUntilIdle());
+    }
     test::KeyUp(VK_MENU);
     EXPECT_EQ(Opened, 0);
   }

@@ -24,7 +24,7 @@
 
 namespace {
 
-// Found without case, so "DOI:" and "Doi:" count too.
+// Found without case, so "DOI:" and "Doi:" count too; it ends with a colon.
 constexpr char16_t DoiLabel[] = u"doi:";
 // What a DOI written after its label as an address begins with.
 constexpr const char* WebSchemes[] = {"https://", "http://"};
@@ -107,11 +107,11 @@ constexpr TKeywords KeywordGroups[] = {{GuidelineWords, GuidelineGroup},       {
                                        {MetaAnalysisWords, MetaAnalysisGroup}, {RandomWords, RandomGroup},
                                        {MendelianWords, MendelianGroup},       {RegisterWords, RegisterGroup}};
 
-// The characters a keyword begins with.
-constexpr std::array<bool, 128> KeywordStarts = [] {
-  std::array<bool, 128> Starts{};
+// For each character, the groups that have a keyword beginning with it.
+constexpr std::array<unsigned, 128> KeywordStarts = [] {
+  std::array<unsigned, 128> Starts{};
   for (const TKeywords& Keywords : KeywordGroups)
-    for (const char* Word : Keywords.Words) Starts[static_cast<unsigned char>(Word[0])] = true;
+    for (const char* Word : Keywords.Words) Starts[static_cast<unsigned char>(Word[0])] |= Keywords.Group;
   return Starts;
 }();
 
@@ -123,12 +123,15 @@ unsigned keywordGroups(const String& Text) {
   unsigned Found = 0;
   for (qsizetype At = 0; At < Text.size(); ++At) {
     const char16_t C = Text[At].unicode();
-    if (C >= KeywordStarts.size() || !KeywordStarts[C]) continue;
+    // the groups found already are not looked for again
+    if (C >= KeywordStarts.size() || !(KeywordStarts[C] & ~Found)) continue;
     if (At > 0 && C != u';' && isWordChar(Text[At - 1])) continue;
     for (const TKeywords& Keywords : KeywordGroups) {
-      if (Found & Keywords.Group) continue;
+      if ((Found & Keywords.Group) || !(KeywordStarts[C] & Keywords.Group)) continue;
+      // every keyword has two characters or more: the second is tried first
       for (const char* Word : Keywords.Words)
-        if (Word[0] == C && keywordAt(Text, At, QLatin1StringView(Word))) {
+        if (Word[0] == C && At + 1 < Text.size() && Text[At + 1] == QLatin1Char(Word[1]) &&
+            keywordAt(Text, At, QLatin1StringView(Word))) {
           Found |= Keywords.Group;
           break;
         }
@@ -266,15 +269,16 @@ public:
   }
 
 private:
-  // The next mark from From on: a label in any case, found by its first
-  // letter (a search without case costs a case fold at every place), or
-  // the address as written.
+  // The next mark from From on: a label in any case, found by its colon
+  // (a search without case costs a case fold at every place), or the
+  // address as written.
   qsizetype find(qsizetype From) const {
-    if (Kind == TDoiMarkKind::Address) return Text.indexOf(Mark, From);
-    for (qsizetype At = From; At + Mark.size() <= Text.size(); ++At)
-      if ((Text[At] == u'd' || Text[At] == u'D') &&
-          QStringView(Text).sliced(At, Mark.size()).compare(Mark, Qt::CaseInsensitive) == 0)
-        return At;
+    if (Kind == TDoiMarkKind::Address) return findText(Text, Mark, From);
+    // the label ends with its colon, rarer in a citation than its letters
+    const qsizetype ColonAt = Mark.size() - 1;
+    for (qsizetype Colon = Text.indexOf(u':', From + ColonAt); Colon >= 0; Colon = Text.indexOf(u':', Colon + 1))
+      if (QStringView(Text).sliced(Colon - ColonAt, Mark.size()).compare(Mark, Qt::CaseInsensitive) == 0)
+        return Colon - ColonAt;
     return -1;
   }
 

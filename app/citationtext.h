@@ -19,6 +19,15 @@ inline qsizetype digitsAt(QStringView S, qsizetype From) {
   return End - From;
 }
 
+// Where Mark, not empty, first stands in Text from From on; -1 when
+// nowhere.  Each place of its first character is tried: quicker than a
+// search by hash for a citation's short texts and marks.
+inline qsizetype findText(QStringView Text, QStringView Mark, qsizetype From = 0) {
+  for (qsizetype At = Text.indexOf(Mark.front(), From); At >= 0; At = Text.indexOf(Mark.front(), At + 1))
+    if (Text.sliced(At).startsWith(Mark)) return At;
+  return -1;
+}
+
 // A year has four digits; by position it is the text just before the first
 // ';' ("Lancet 2019;").
 inline constexpr int YearDigits = 4;

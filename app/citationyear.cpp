@@ -4,9 +4,8 @@
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strutils.h"
 
-#include <QList>
-
 #include <algorithm>
+#include <bitset>
 #include <initializer_list>
 #include <utility>
 
@@ -31,19 +30,19 @@ constexpr qsizetype LaterDateReach = 32;
 // The words of the reader's or the publisher's later date (a later edition's
 // too), in the languages the catalog's users paste, compared without case as
 // whole words.
-constexpr std::initializer_list<const char16_t*> LaterDateWords = {
+constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
     u"reissued", u"reissue", u"facsimile", u"new edition", u"new ed", u"nouvelle édition", u"neuauflage",
     u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
     u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
-constexpr std::initializer_list<const char16_t*> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
+constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
 // The words after which a citation names another edition or a work that
 // holds it (a reprint, a translation, the original, a work that cites it):
 // its years are not the citation's, "(1964). ... Reprinted in BMJ 2004.",
 // "Oxford 1971 (Rpt. 1987)", "Paris, 1976 (édition originale : ..., 1972)".
-constexpr std::initializer_list<const char16_t*> OtherEditionWords = {
+constexpr std::initializer_list<QStringView> OtherEditionWords = {
     u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
     u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
     u"édition originale", u"original edition", u"originally published", u"first published"};
@@ -55,7 +54,7 @@ constexpr qsizetype ParenthesesReach = 200;
 constexpr qsizetype AbbreviationReach = 32;
 // The months' names a date writes before its year, in English, French,
 // German, Spanish, Italian and Russian (the genitive of a date too).
-constexpr std::initializer_list<const char16_t*> MonthNames = {
+constexpr std::initializer_list<QStringView> MonthNames = {
     u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
     u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
     u"septembre", u"octobre", u"novembre", u"décembre", u"januar", u"februar", u"märz", u"juni", u"juli", u"oktober",
@@ -68,18 +67,18 @@ constexpr std::initializer_list<const char16_t*> MonthNames = {
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
 // The short ones count only with their period, as "с" is also a Russian
 // word ("в 2015, с 5 по 10").
-constexpr std::initializer_list<const char16_t*> DetailWords = {u"vol", u"volume", u"no",    u"nr",
-                                                                u"issue", u"suppl", u"pp", u"№"};
-constexpr std::initializer_list<const char16_t*> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
+constexpr std::initializer_list<QStringView> DetailWords = {u"vol",   u"volume", u"no", u"nr",
+                                                            u"issue", u"suppl",  u"pp", u"№"};
+constexpr std::initializer_list<QStringView> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
 // The Russian word for "year" and its abbreviations, which a date writes
 // after its year: "1980 г.", "2019 года".
-constexpr std::initializer_list<const char16_t*> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
+constexpr std::initializer_list<QStringView> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
 // The labels of a volume, compared without case: "Vol. 1987", "Т. 17".
-constexpr std::initializer_list<const char16_t*> VolumeLabels = {u"vol", u"volume", u"т"};
+constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"т"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names, in lower case: "van der Meer",
 // "et al.", "Smith and Jones".
-constexpr std::initializer_list<const char16_t*> AuthorListWords = {
+constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
 
@@ -254,17 +253,45 @@ bool beginsYear(const String& T, qsizetype At) {
   return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
 }
 
+// The end of ASCII: the characters below it are told apart by case without
+// a call to the case tables.
+constexpr char16_t AsciiEnd = 0x80;
+
+// C, an ASCII character, in lower case.
+char16_t asciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C - u'A' + u'a') : C; }
+
+// Whether A and B may be one character without case: false only for two
+// ASCII characters that differ in either case.
+bool mayEqualWithoutCase(QChar A, QChar B) {
+  if (A.unicode() >= AsciiEnd || B.unicode() >= AsciiEnd) return true;
+  return asciiLower(A.unicode()) == asciiLower(B.unicode());
+}
+
 // Where in Text the first of Words begins as whole words, compared without
 // case (Cyrillic and accented letters too); -1 when none does.  One walk
 // over the words' starts, each tried only against the words of its first
 // letter (Words are written in lower case).
-qsizetype firstWordAt(QStringView Text, std::initializer_list<const char16_t*> Words) {
+qsizetype firstWordAt(QStringView Text, std::initializer_list<QStringView> Words) {
+  // the words' first letters, so that a word of none is passed over at once
+  std::bitset<AsciiEnd> AsciiFirsts;
+  bool OtherFirsts = false;
+  for (const QStringView W : Words) {
+    if (W[0] < QChar(AsciiEnd))
+      AsciiFirsts.set(W[0].unicode());
+    else
+      OtherFirsts = true;
+  }
+  bool AfterWordChar = false;
   for (qsizetype At = 0; At < Text.size(); ++At) {
-    if (!Text[At].isLetter() || (At > 0 && isWordChar(Text[At - 1]))) continue;
-    const char16_t First = Text[At].toLower().unicode();
-    for (const char16_t* Word : Words) {
-      if (Word[0] != First) continue;
-      const QStringView W(Word);
+    const QChar C = Text[At];
+    const bool Starts = !AfterWordChar && C.isLetter();
+    AfterWordChar = isWordChar(C);
+    if (!Starts) continue;
+    const char16_t First = C.unicode() < AsciiEnd ? asciiLower(C.unicode()) : C.toLower().unicode();
+    if (First < AsciiEnd ? !AsciiFirsts[First] : !OtherFirsts) continue;
+    for (const QStringView W : Words) {
+      if (W[0] != First || At + W.size() > Text.size() || !mayEqualWithoutCase(Text[At + W.size() - 1], W.back()))
+        continue;
       if (!Text.sliced(At).startsWith(W, Qt::CaseInsensitive)) continue;
       const qsizetype End = At + W.size();
       if (End == Text.size() || !isWordChar(Text[End])) return At;
@@ -298,7 +325,7 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
     const QStringView Ahead = Sentence.first(End + 1);
     if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
-                    [&](const char16_t* Word) { return Ahead.endsWith(QStringView(Word), Qt::CaseInsensitive); }))
+                    [&](QStringView Word) { return Ahead.endsWith(Word, Qt::CaseInsensitive); }))
       continue;
     Sentence = Sentence.sliced(End + 2);
     break;
@@ -310,17 +337,16 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
 // stands at At: "pp. 112", "№ 3", "Т. 17".
 bool detailLabelAt(const String& T, qsizetype At) {
   const QStringView Rest = QStringView(T).sliced(At);
-  const auto labelled = [&](const char16_t* Label, bool NeedsPeriod) {
-    const QStringView Name(Label);
+  const auto labelled = [&](QStringView Name, bool NeedsPeriod) {
     if (!Rest.startsWith(Name, Qt::CaseInsensitive)) return false;
     qsizetype After = At + Name.size();
     const bool Period = After < T.size() && T[After] == u'.';
     if ((NeedsPeriod && !Period) || (After < T.size() && T[After].isLetter())) return false;
     return isDigit(afterBlanks(T, Period ? After + 1 : After));
   };
-  return std::any_of(DetailWords.begin(), DetailWords.end(), [&](const char16_t* L) { return labelled(L, false); }) ||
+  return std::any_of(DetailWords.begin(), DetailWords.end(), [&](QStringView L) { return labelled(L, false); }) ||
          std::any_of(DetailAbbreviations.begin(), DetailAbbreviations.end(),
-                     [&](const char16_t* L) { return labelled(L, true); });
+                     [&](QStringView L) { return labelled(L, true); });
 }
 
 // Whether the year ending at End, after a comma or a period, opens the issue
@@ -400,9 +426,8 @@ bool closesInParentheses(const String& T, qsizetype At) {
 bool isMonthName(QStringView Word) {
   if (Word.size() < MonthLetters) return false;
   const char16_t First = Word.front().toLower().unicode();
-  return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
-    if (Name[0] != First) return false;
-    const QStringView Full(Name);
+  return std::any_of(MonthNames.begin(), MonthNames.end(), [&](QStringView Full) {
+    if (Full[0] != First) return false;
     const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
     return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
   });
@@ -510,7 +535,7 @@ bool afterVolumeLabel(const String& T, qsizetype At) {
   while (Start > 0 && T[Start - 1].isLetter()) --Start;
   const QStringView Word = QStringView(T).sliced(Start, End - Start);
   return std::any_of(VolumeLabels.begin(), VolumeLabels.end(),
-                     [&](const char16_t* Label) { return Word.compare(QStringView(Label), Qt::CaseInsensitive) == 0; });
+                     [&](QStringView Label) { return Word.compare(Label, Qt::CaseInsensitive) == 0; });
 }
 
 // Whether a word of running text, in lower case, follows the year ending at
@@ -523,7 +548,7 @@ bool beforeLowerCaseWord(const String& T, qsizetype End) {
   qsizetype WordEnd = At;
   while (WordEnd < T.size() && T[WordEnd].isLetter()) ++WordEnd;
   const QStringView Word = QStringView(T).sliced(At, WordEnd - At);
-  return std::none_of(YearWords.begin(), YearWords.end(), [&](const char16_t* W) { return Word == QStringView(W); });
+  return std::none_of(YearWords.begin(), YearWords.end(), [&](QStringView W) { return Word == W; });
 }
 
 // Whether the year at At stands where citations write it: in parentheses
@@ -712,9 +737,15 @@ TWord wordAt(const String& T, qsizetype At) {
 
 // W without the signs around a name: "Smith,", "(Eds.)", "&".
 QStringView nameCore(QStringView W) {
-  const QStringView Signs = u".,;:&()'\"\u2019";
-  while (!W.isEmpty() && Signs.contains(W.front())) W = W.sliced(1);
-  while (!W.isEmpty() && Signs.contains(W.back())) W.chop(1);
+  const auto isSign = [](QChar C) {
+    switch (C.unicode()) {
+    case u'.': case u',': case u';': case u':': case u'&': case u'(': case u')': case u'\'': case u'"': case u'\u2019':
+      return true;
+    default: return false;
+    }
+  };
+  while (!W.isEmpty() && isSign(W.front())) W = W.sliced(1);
+  while (!W.isEmpty() && isSign(W.back())) W.chop(1);
   return W;
 }
 
@@ -722,8 +753,10 @@ QStringView nameCore(QStringView W) {
 // a single letter only in lower case, as "E." is an initial.
 bool isAuthorListWord(QStringView Word) {
   const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  return std::any_of(AuthorListWords.begin(), AuthorListWords.end(),
-                     [&](const char16_t* Listed) { return Word.compare(QStringView(Listed), Case) == 0; });
+  // a case-blind compare folds each character alone: texts of two lengths differ
+  return std::any_of(AuthorListWords.begin(), AuthorListWords.end(), [&](QStringView Listed) {
+    return Word.size() == Listed.size() && mayEqualWithoutCase(Word[0], Listed[0]) && Word.compare(Listed, Case) == 0;
+  });
 }
 
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
@@ -749,7 +782,11 @@ bool continuesAuthor(QStringView W) {
   QStringView Rest = W;
   while (Rest.endsWith(u',') || Rest.endsWith(u';')) Rest.chop(1);
   if (!Rest.endsWith(u'.')) return false;
-  for (const QStringView Part : Rest.split(u'.', Qt::SkipEmptyParts)) {
+  // the parts between the periods, found in place: Rest ends with one
+  for (qsizetype At = 0, Period; At < Rest.size(); At = Period + 1) {
+    Period = Rest.indexOf(u'.', At);
+    const QStringView Part = Rest.sliced(At, Period - At);
+    if (Part.isEmpty()) continue;
     const QStringView Name = Part.startsWith(u'-') ? Part.sliced(1) : Part;
     if (Name.isEmpty() || Name.size() > 2 || !Name.front().isUpper()) return false;
   }
@@ -845,7 +882,7 @@ qsizetype quotedTitleEnd(const String& T, qsizetype At) {
 qsizetype sentenceEnd(const String& T, qsizetype At) {
   for (qsizetype I = At; I + 1 < T.size(); ++I) {
     if (T[I] == u'/' && T[I + 1] == u'/') return wordAt(T, I + 2).At;
-    if (!QStringView(u".?!").contains(T[I])) continue;
+    if (T[I] != u'.' && T[I] != u'?' && T[I] != u'!') continue;
     qsizetype After = I + 1;
     while (After < T.size() && QStringView(u"\"'\u2019\u201d\u00bb)]").contains(T[After])) ++After;
     if (After == T.size() || T[After] != u' ') continue;
@@ -995,7 +1032,9 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
 // Whether Word holds a DOI ("10.1016/j.cmet.2020.01.006", "doi:10.1/x"), a
 // resolver address or is a DOI's label: its numbers are never the year.
 bool isDoiWord(QStringView Word, const String& Prefix) {
-  if (Word.startsWith(u"doi", Qt::CaseInsensitive) && (Word.size() == 3 || !Word[3].isLetter())) return true;
+  const bool Label =
+      !Word.isEmpty() && mayEqualWithoutCase(Word[0], u'd') && Word.startsWith(u"doi", Qt::CaseInsensitive);
+  if (Label && (Word.size() == 3 || !Word[3].isLetter())) return true;
   if (!Prefix.isEmpty() && Word.contains(Prefix)) return true;
   for (qsizetype At = 0; At + 2 < Word.size(); ++At) {
     if (Word[At] != u'1' || Word[At + 1] != u'0' || Word[At + 2] != u'.') continue;
@@ -1007,27 +1046,45 @@ bool isDoiWord(QStringView Word, const String& Prefix) {
   return false;
 }
 
+// Calls Visit with each word of Text, the runs between blanks, in order;
+// found in place, not split into a list.
+template <typename TVisit>
+void forEachWord(QStringView Text, TVisit Visit) {
+  for (qsizetype At = 0; At < Text.size();) {
+    if (Text[At] == u' ') {
+      ++At;
+      continue;
+    }
+    qsizetype End = At;
+    while (End < Text.size() && Text[End] != u' ') ++End;
+    Visit(Text.sliced(At, End - At));
+    At = End;
+  }
+}
+
 // Stored without the words that are or hold a DOI (or a resolver address,
 // Prefix), its words joined by one blank; Stored itself, not a copy, when
 // it holds none and no other blanks.
 String withoutDoiWords(const String& Stored, const String& Prefix) {
   // most texts hold no address: one search of the text spares one per word
-  const String Address = !Prefix.isEmpty() && Stored.contains(Prefix) ? Prefix : String();
-  const QList<QStringView> Words = QStringView(Stored).split(u' ', Qt::SkipEmptyParts);
-  qsizetype Length = -1;
-  for (const QStringView Word : Words) Length += Word.size() + 1;
-  const bool Blanks = Length != Stored.size();
-  if (!Blanks && std::none_of(Words.begin(), Words.end(), [&](QStringView W) { return isDoiWord(W, Address); }))
-    return Stored;
+  const String Address = !Prefix.isEmpty() && findText(Stored, Prefix) >= 0 ? Prefix : String();
+  qsizetype Length = -1;  // of the words joined by one blank
+  bool DoiWords = false;
+  forEachWord(Stored, [&](QStringView Word) {
+    Length += Word.size() + 1;
+    DoiWords = DoiWords || isDoiWord(Word, Address);
+  });
+  if (Length == Stored.size() && !DoiWords) return Stored;
   String Text;
   Text.reserve(Stored.size());
-  for (const QStringView Word : Words) {
-    if (isDoiWord(Word, Address)) continue;
+  forEachWord(Stored, [&](QStringView Word) {
+    if (isDoiWord(Word, Address)) return;
     if (!Text.isEmpty()) Text += u' ';
     Text += Word;
-  }
+  });
   return Text;
 }
+
 }  // namespace
 
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {

@@ -525,6 +525,32 @@ const TYearCase YearShapes[] = {
 
 TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) { expectYears(YearShapes); }
 
+// The words of later dates and other editions, and the DOI's label, count
+// in capitals and in mixed case, in every alphabet the users paste: a
+// capital with an accent or a Cyrillic one, first, inside or last.  The
+// texts show no author list, so without the word the plain reading would
+// take the later year.
+TEST(ParseCitationTextTest, ListedWordsCountWithoutCaseInEveryAlphabet) {
+  const TYearCase Cases[] = {
+      {"a reprint in capitals", "rossi m, la medicina, Firenze 1980 (RISTAMPA 2019).", 1980},
+      {"a reprint opening with an accented capital", "dupont j, trait\xc3\xa9, Paris 1980, R\xc3\x89IMPRESSION 2019.",
+       1980},
+      {"an update with an accented capital inside", "soci\xc3\xa9t\xc3\xa9, recommandations, 1980, "
+       "MISE \xc3\x80 JOUR 01/2019.", 1980},
+      {"an access in Cyrillic capitals", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7, 1980, "
+       "\xd0\x94\xd0\x90\xd0\xa2\xd0\x90 "
+       "\xd0\x9e\xd0\x91\xd0\xa0\xd0\x90\xd0\xa9\xd0\x95\xd0\x9d\xd0\x98\xd0\xaf 2019.", 1980},
+      {"a reissue in Cyrillic capitals", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7, 1980, "
+       "\xd0\x9f\xd0\x95\xd0\xa0\xd0\x95\xd0\x98\xd0\x97\xd0\x94\xd0\x90\xd0\x9d\xd0\x98\xd0\x95 2019.", 1980},
+      {"an access in mixed case", "report, 1980, aCCESSEd 2019.", 1980},
+  };
+  expectYears(Cases);
+  const TParsedCitation Parsed =
+      ParseCitationText(QStringLiteral("Smith J. Title. Lancet. 2019;1:2. dOI: 10.1/x"), DoiResolverPrefix, ThisYear);
+  EXPECT_EQ(Parsed.Doi, std::optional<String>(QStringLiteral("10.1/x")));
+  EXPECT_EQ(Parsed.Source, QStringLiteral("Smith J. Title. Lancet. 2019;1:2."));
+}
+
 // The citation's own year stands right after its author list (author-year
 // styles) or in its source part after the title; a year-bearing phrase in
 // the title gives way to either, whatever its shape.

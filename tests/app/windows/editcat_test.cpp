@@ -25,7 +25,6 @@ protected:
   }
 
   static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   static void focus(TDBGridEh* Grid) {
     test::Activate(Grid->Parent() ? static_cast<TWinControl*>(GetParentForm(Grid)) : Grid);
     Grid->SetFocus();

@@ -58,7 +58,6 @@ protected:
     MainWindowFixture::TearDown();
   }
 
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   static TfmFileDir* window() { return fmFileDir; }
   String document(const char* Name) {
     QDir(Folder.path()).mkpath(QStringLiteral("docs"));

@@ -66,11 +66,6 @@ protected:
   }
   static void press(TToolButton* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   // A key to the window, its reference list focused.
-  static void pressKey(Word Key, TShiftState Shift = {}) {
-    test::Activate(fmMain);
-    fmMain->dbgrCatalog1->SetFocus();
-    test::Key(Key, Shift);
-  }
   // Presses along the menu bar until Item's bar item opens, and chooses Item.
   static void choose(TMenuItem* Item) {
     bool Chosen = false;

@@ -168,6 +168,16 @@ protected:
     return Closed;
   }
 
+  // A click in the middle of Button.
+  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
+  // Key, with Shift, typed at the main window's list, as a user types a
+  // command there.
+  static void pressKey(Word Key, TShiftState Shift = {}) {
+    test::Activate(fmMain);
+    fmMain->dbgrCatalog1->SetFocus();
+    test::Key(Key, Shift);
+  }
+
   TFDQuery* list() const { return dmCatalog->fdqCatalog; }
   static String value(TFDQuery* Query, const char* Field) {
     return Query->FieldByName(QString::fromUtf8(Field))->AsString();

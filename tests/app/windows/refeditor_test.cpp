@@ -56,12 +56,6 @@ protected:
 
   static TFDConnection* connection() { return dmCatalog->myFDConnection1; }
   static int level() { return connection()->TransactionLevel(); }
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
-  static void pressKey(Word Key, TShiftState Shift = {}) {
-    test::Activate(fmMain);
-    fmMain->dbgrCatalog1->SetFocus();
-    test::Key(Key, Shift);
-  }
   // Real typing into Control.
   static void typeInto(TWinControl* Control, const String& Text) {
     Control->SetFocus();

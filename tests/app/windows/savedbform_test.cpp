@@ -41,7 +41,6 @@ protected:
     start();
   }
 
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   static TfmSaveDB* form(const TModalRequest& Request) { return static_cast<TfmSaveDB*>(Request.Form); }
   // The kind chosen as a user does: Down on the closed box from the first.
   static void chooseKind(TfmSaveDB* Form, TArchiveKind Kind) {

@@ -52,7 +52,6 @@ protected:
 
   static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
   static TFDQuery* seek() { return dmCatalog->fdqSeek; }
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
 
   // The search window shown (not modally, so the test drives it) on the
   // references of Author in Year.

@@ -50,7 +50,6 @@ protected:
   }
 
   static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   static void pressNavigator(TSideTableForm* W, TNavigateBtn Button) {
     const TRect R = W->DBNavigator1->ButtonRect(Button);
     test::Click(W->DBNavigator1, Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));

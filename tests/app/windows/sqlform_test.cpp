@@ -57,7 +57,6 @@ protected:
 
   static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
   static TFDQuery* seek() { return dmCatalog->fdqSeek; }
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   static void run(TfmSQL* W, const char* Sql) {
     W->Memo1->SetText(String::fromUtf8(Sql));
     press(W->tbtnSQL);

@@ -92,6 +92,41 @@ protected:
     Disk.FailFrom(N);
     Armed = true;
   }
+  // The step of a window the user types into and stores with its Exit
+  // button: at its first showing Type runs and the N-th write is armed;
+  // shown again after a failed store, Kept checks what the window still
+  // shows and the disk heals; each time the button stores.  Showings counts
+  // the showings.
+  using TFormStep = std::function<void(TCustomForm* Form)>;
+  TFormStep typeThenStore(int N, int& Showings, TFormStep Type, TFormStep Kept,
+                          std::function<TControl*(TCustomForm* Form)> Exit) {
+    return [this, N, &Showings, Type = std::move(Type), Kept = std::move(Kept), Exit = std::move(Exit)](
+               TCustomForm* Form) {
+      if (++Showings == 1) {
+        Type(Form);
+        failFrom(N);
+      } else {
+        Kept(Form);
+        heal();
+      }
+      press(Exit(Form));
+    };
+  }
+  // typeThenStore for Fields, each retyped over its whole text, which each
+  // still shows after a failed store; Exit stores.
+  TFormStep retypeThenStore(int N, int& Showings, std::vector<std::pair<TCustomEdit*, String>> Fields,
+                            TControl* Exit) {
+    return typeThenStore(
+        N, Showings,
+        [Fields](TCustomForm*) {
+          for (const auto& [Field, Text] : Fields) retype(Field, Text);
+        },
+        [Fields](TCustomForm*) {
+          for (const auto& [Field, Text] : Fields) EXPECT_EQ(Field->Text(), Text);
+        },
+        [Exit](TCustomForm*) { return Exit; });
+  }
+
   // The disk works again; Reached tells whether the armed write came.
   void heal() {
     if (!Armed) return;
@@ -100,12 +135,6 @@ protected:
     Armed = false;
   }
 
-  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
-  static void pressKey(Word Key, TShiftState Shift = {}) {
-    test::Activate(fmMain);
-    fmMain->dbgrCatalog1->SetFocus();
-    test::Key(Key, Shift);
-  }
   // Real typing over the whole text of Control.
   static void retype(TCustomEdit* Control, const String& Text) {
     Control->SetFocus();
@@ -220,17 +249,7 @@ TEST_F(StoreFailuresTest, AddedReferenceIsStoredWholeOrNotAtAll) {
       ASSERT_EQ(count(Raw, Blank), 0);
     }
     int Showings = 0;
-    Steps[QStringLiteral("TfmShow")] = [&](TCustomForm*) {
-      if (++Showings == 1) {
-        retype(fmShow->dbmSource, Typed);
-        failFrom(N);
-      } else {
-        // The store failed and the editor stayed: with the citation.
-        EXPECT_EQ(fmShow->dbmSource->Text(), Typed);
-        heal();
-      }
-      press(fmShow->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmShow")] = retypeThenStore(N, Showings, {{fmShow->dbmSource, Typed}}, fmShow->tbtnExit);
     pressKey(gdi::VK_INSERT);
     heal();
     expectToldWhenReached();
@@ -277,18 +296,8 @@ TEST_F(StoreFailuresTest, EditedReferenceIsStoredWholeOrNotAtAll) {
     const String Old = TRawConnection(path("bibliona.sqlite")).Rows(Row.toUtf8().constData()).at(0);
     const String New = Citation + u'|' + Abstract;
     int Showings = 0;
-    Steps[QStringLiteral("TfmShow")] = [&](TCustomForm*) {
-      if (++Showings == 1) {
-        retype(fmShow->dbmSource, Citation);
-        retype(fmShow->dbmSummary, Abstract);
-        failFrom(N);
-      } else {
-        EXPECT_EQ(fmShow->dbmSource->Text(), Citation);
-        EXPECT_EQ(fmShow->dbmSummary->Text(), Abstract);
-        heal();
-      }
-      press(fmShow->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmShow")] = retypeThenStore(
+        N, Showings, {{fmShow->dbmSource, Citation}, {fmShow->dbmSummary, Abstract}}, fmShow->tbtnExit);
     pressKey(gdi::VK_F4);
     heal();
     expectToldWhenReached();
@@ -335,17 +344,16 @@ TEST_F(StoreFailuresTest, ImportedReferenceIsStoredWholeOrNotAtAll) {
     WriteFileBytes(ChosenFile,
                    FileBytes(SourcePath(QStringLiteral("tests/app/data/medline_single_name_author.nbib"))));
     int Showings = 0;
-    Steps[QStringLiteral("TfmShow")] = [&](TCustomForm*) {
-      if (++Showings == 1) {
-        press(fmShow->tbtnImportRis);
-        ASSERT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
-        failFrom(N);
-      } else {
-        EXPECT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
-        heal();
-      }
-      press(fmShow->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmShow")] = typeThenStore(
+        N, Showings,
+        [&](TCustomForm*) {
+          press(fmShow->tbtnImportRis);
+          ASSERT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
+        },
+        [&](TCustomForm*) {
+          EXPECT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
+        },
+        [](TCustomForm*) -> TControl* { return fmShow->tbtnExit; });
     pressKey(gdi::VK_F4);
     heal();
     expectToldWhenReached();
@@ -388,18 +396,8 @@ TEST_F(StoreFailuresTest, ViewerEditIsInTheFileWhenTheViewerCloses) {
     test::Key(gdi::VK_RETURN);
     ASSERT_EQ(key(dmCatalog->fdqSeek, "number"), Smith2013);
     int Showings = 0;
-    Steps[QStringLiteral("TfmShowFind")] = [&](TCustomForm*) {
-      if (++Showings == 1) {
-        retype(fmShowFind->DBEdit1, Author);
-        retype(fmShowFind->dbmSource, Citation);
-        failFrom(N);
-      } else {
-        EXPECT_EQ(fmShowFind->DBEdit1->Text(), Author);
-        EXPECT_EQ(fmShowFind->dbmSource->Text(), Citation);
-        heal();
-      }
-      press(fmShowFind->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmShowFind")] = retypeThenStore(
+        N, Showings, {{fmShowFind->DBEdit1, Author}, {fmShowFind->dbmSource, Citation}}, fmShowFind->tbtnExit);
     press(fmSeekAll->tbtnShowRec);
     heal();
     EXPECT_TRUE(fmSeekAll->Visible());
@@ -434,23 +432,22 @@ TEST_F(StoreFailuresTest, BufferWindowsTypingIsStoredWholeOrNotAtAll) {
     const std::vector<String> Old = TRawConnection(path("bibliona.sqlite")).Rows(Authors);
     ASSERT_EQ(Old.size(), 1u) << "the sample's buffer holds one row";
     int Showings = 0;
-    Steps[QStringLiteral("TfmBuffer")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmBuffer*>(Form);
-      if (++Showings == 1) {
-        test::Activate(Window);
-        Window->DBGrid1->SetFocus();
-        dmCatalog->fdqSelected->First();
-        Window->DBGrid1->SetSelectedIndex(0);
-        test::Type(Typed);
-        test::Key(gdi::VK_TAB);
-        ASSERT_EQ(value(dmCatalog->fdqSelected, "author"), Typed);
-        failFrom(N);
-      } else {
-        EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed);
-        heal();
-      }
-      press(Window->ToolButton2);
-    };
+    Steps[QStringLiteral("TfmBuffer")] = typeThenStore(
+        N, Showings,
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmBuffer*>(Form);
+          test::Activate(Window);
+          Window->DBGrid1->SetFocus();
+          dmCatalog->fdqSelected->First();
+          Window->DBGrid1->SetSelectedIndex(0);
+          test::Type(Typed);
+          test::Key(gdi::VK_TAB);
+          ASSERT_EQ(value(dmCatalog->fdqSelected, "author"), Typed);
+        },
+        [&](TCustomForm*) {
+          EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed);
+        },
+        [](TCustomForm* Form) -> TControl* { return static_cast<TfmBuffer*>(Form)->ToolButton2; });
     press(fmMain->tbtnSample);
     heal();
     expectToldWhenReached();
@@ -471,29 +468,29 @@ TEST_F(StoreFailuresTest, SideTableTypingIsStoredByTheNextExit) {
     launch();
     String FullName;
     int Showings = 0;
-    Steps[QStringLiteral("TfmJournal")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmJournal*>(Form);
-      TFDQuery* Journals = dmCatalog->fdqJournal;
-      if (++Showings == 1) {
-        test::Activate(Window);
-        Window->DBGridEh1->SetFocus();
-        Journals->First();
-        Window->DBGridEh1->SetSelectedIndex(1);
-        FullName = value(Journals, "full_name");
-        test::Key(gdi::VK_F2);
-        test::Key('A', {ssCtrl});
-        test::Type(Typed);
-        test::Key(gdi::VK_DOWN);
-        Journals->First();
-        ASSERT_EQ(value(Journals, "short_name"), Typed);
-        failFrom(N);
-      } else {
-        EXPECT_TRUE(Journals->Locate(QStringLiteral("full_name"), FullName, {}));
-        EXPECT_EQ(value(Journals, "short_name"), Typed) << "the window shows the typing";
-        heal();
-      }
-      press(Window->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmJournal")] = typeThenStore(
+        N, Showings,
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmJournal*>(Form);
+          TFDQuery* Journals = dmCatalog->fdqJournal;
+          test::Activate(Window);
+          Window->DBGridEh1->SetFocus();
+          Journals->First();
+          Window->DBGridEh1->SetSelectedIndex(1);
+          FullName = value(Journals, "full_name");
+          test::Key(gdi::VK_F2);
+          test::Key('A', {ssCtrl});
+          test::Type(Typed);
+          test::Key(gdi::VK_DOWN);
+          Journals->First();
+          ASSERT_EQ(value(Journals, "short_name"), Typed);
+        },
+        [&](TCustomForm*) {
+          TFDQuery* Journals = dmCatalog->fdqJournal;
+          EXPECT_TRUE(Journals->Locate(QStringLiteral("full_name"), FullName, {}));
+          EXPECT_EQ(value(Journals, "short_name"), Typed) << "the window shows the typing";
+        },
+        [](TCustomForm* Form) -> TControl* { return static_cast<TfmJournal*>(Form)->tbtnExit; });
     ASSERT_TRUE(fmMain->miJournals->Enabled());
     fmMain->miJournals->Click();
     heal();
@@ -525,23 +522,22 @@ TEST_F(StoreFailuresTest, RenamedSectionIsStoredWholeOrNotAtAll) {
     const String Row = QStringLiteral("SELECT sbgr3_name FROM sbgr3_nm WHERE sbgr3_nmb = %1").arg(Key);
     const String Old = TRawConnection(path("bibliona.sqlite")).Rows(Row.toUtf8().constData()).at(0);
     int Showings = 0;
-    Steps[QStringLiteral("TfmEditCat")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmEditCat*>(Form);
-      if (++Showings == 1) {
-        test::Activate(Window);
-        Window->dbgrDisPropety->SetFocus();
-        Window->dbgrDisPropety->SetSelectedIndex(0);
-        test::Key(gdi::VK_F2);
-        test::Type(Typed);
-        test::Key(gdi::VK_DOWN);
-        failFrom(N);
-      } else {
-        EXPECT_TRUE(Sections->Locate(QStringLiteral("sbgr3_nmb"), Key.toInt(), {}));
-        EXPECT_EQ(value(Sections, "sbgr3_name"), Typed) << "the window shows the name";
-        heal();
-      }
-      press(Window->tbtnExit);
-    };
+    Steps[QStringLiteral("TfmEditCat")] = typeThenStore(
+        N, Showings,
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmEditCat*>(Form);
+          test::Activate(Window);
+          Window->dbgrDisPropety->SetFocus();
+          Window->dbgrDisPropety->SetSelectedIndex(0);
+          test::Key(gdi::VK_F2);
+          test::Type(Typed);
+          test::Key(gdi::VK_DOWN);
+        },
+        [&](TCustomForm*) {
+          EXPECT_TRUE(Sections->Locate(QStringLiteral("sbgr3_nmb"), Key.toInt(), {}));
+          EXPECT_EQ(value(Sections, "sbgr3_name"), Typed) << "the window shows the name";
+        },
+        [](TCustomForm* Form) -> TControl* { return static_cast<TfmEditCat*>(Form)->tbtnExit; });
     test::Activate(fmMain);
     fmMain->dbgrCatalog1->SetFocus();
     test::Key(gdi::VK_F2);

@@ -17,7 +17,6 @@ namespace {
 using namespace programx11;
 using namespace x11test;
 
-constexpr TKeySym SymInsert = TKeySym(0xff63);
 constexpr const char* Citation = "Zeta G. Commit full test. J Test. 2025;5:9-10.";
 // Rows that hold no citation, no type and no entry date: what a store of a
 // new row without its values leaves.
@@ -50,14 +49,7 @@ TEST_F(DiskFullX11Test, AFullDiskAtTheEditorsStoreLosesNoTypingAndWritesNoBlankR
   const int References = value("SELECT count(*) FROM bibliona").toInt();
   const QString Blanks = value(Blank);
 
-  std::set<xcb_window_t> Known = shownNow();
-  std::optional<TShownWindow> Editor;
-  tries("Ins", [&] { keyOver(Main, SymInsert); },
-        [&] {
-          for (const TShownWindow& W : others(Known))
-            if (!W.Popup && W.Name.trimmed() == QLatin1String("Edit")) Editor = W;
-          return Editor.has_value() || !running();
-        });
+  const std::optional<TShownWindow> Editor = addReference();
   ASSERT_TRUE(Editor) << "Ins showed no editor";
   X.Activate(Editor->Id);
   const QPoint Centre = areaNow(*Editor).center();
@@ -68,7 +60,7 @@ TEST_F(DiskFullX11Test, AFullDiskAtTheEditorsStoreLosesNoTypingAndWritesNoBlankR
       << "the typing went unseen";
 
   setDiskFull(true);
-  Known = shownNow();
+  const std::set<xcb_window_t> Known = shownNow();
   closeByCaption(*Editor);
   const std::optional<TShownWindow> Box = waitForNew(Known);
   ASSERT_TRUE(Box) << "the failed store showed no message";

@@ -16,7 +16,6 @@ namespace {
 using namespace programx11;
 using namespace x11test;
 
-constexpr TKeySym SymInsert = TKeySym(0xff63);
 // What the tests type: letters no reference of the sample holds.
 constexpr const char* Typed = "ZQXJZQXJ";
 constexpr const char* OfTyped = "SELECT count(*) FROM bibliona WHERE source LIKE '%ZQXJZQXJ%'";
@@ -71,15 +70,8 @@ protected:
   }
 
   // Ins over the main window: the reference editor, drawn.
-  std::optional<TShownWindow> addReference() {
-    const std::set<xcb_window_t> Known = shownNow();
-    std::optional<TShownWindow> Editor;
-    tries("Ins", [&] { keyOver(Main, SymInsert); },
-          [&] {
-            for (const TShownWindow& W : others(Known))
-              if (!W.Popup && W.Name.trimmed() == QLatin1String("Edit")) Editor = W;
-            return Editor.has_value() || !running();
-          });
+  std::optional<TShownWindow> addDrawnReference() {
+    std::optional<TShownWindow> Editor = addReference();
     if (Editor) picture(*Editor, QStringLiteral("kill-editor"));
     return Editor;
   }
@@ -98,7 +90,7 @@ protected:
 };
 
 TEST_F(KillX11Test, AKillWithTheEditorOpenOnANewReferenceLeavesTheCatalogAsBefore) {
-  const std::optional<TShownWindow> Editor = addReference();
+  const std::optional<TShownWindow> Editor = addDrawnReference();
   ASSERT_TRUE(Editor) << "Ins showed no editor";
   EXPECT_EQ(references(), Before) << "another process sees the new row before the editor stored it";
   typeTitle(*Editor);
@@ -108,7 +100,7 @@ TEST_F(KillX11Test, AKillWithTheEditorOpenOnANewReferenceLeavesTheCatalogAsBefor
 }
 
 TEST_F(KillX11Test, AKillWithTheEditorsImportDialogOpenLeavesTheCatalogAsBefore) {
-  const std::optional<TShownWindow> Editor = addReference();
+  const std::optional<TShownWindow> Editor = addDrawnReference();
   ASSERT_TRUE(Editor) << "Ins showed no editor";
   const std::set<xcb_window_t> Known = shownNow();
   std::optional<TShownWindow> Dialog;
@@ -123,7 +115,7 @@ TEST_F(KillX11Test, AKillWithTheEditorsImportDialogOpenLeavesTheCatalogAsBefore)
 
 TEST_F(KillX11Test, AReferenceTheEditorStoredStaysThroughAKill) {
   const int References = count("SELECT count(*) FROM bibliona");
-  const std::optional<TShownWindow> Editor = addReference();
+  const std::optional<TShownWindow> Editor = addDrawnReference();
   ASSERT_TRUE(Editor) << "Ins showed no editor";
   typeTitle(*Editor);
   EXPECT_EQ(count("SELECT count(*) FROM bibliona"), References) << "stored before the editor stored it";

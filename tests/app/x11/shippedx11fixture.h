@@ -358,6 +358,21 @@ protected:
     return false;
   }
 
+  // Ins over the main window: the reference editor it opens on a new
+  // reference; none when it showed none.
+  std::optional<TShownWindow> addReference() {
+    constexpr TKeySym SymInsert = TKeySym(0xff63);
+    const std::set<xcb_window_t> Known = shownNow();
+    std::optional<TShownWindow> Editor;
+    tries("Ins", [&] { keyOver(Main, SymInsert); },
+          [&] {
+            for (const TShownWindow& W : others(Known))
+              if (!W.Popup && W.Name.trimmed() == QLatin1String("Edit")) Editor = W;
+            return Editor.has_value() || !running();
+          });
+    return Editor;
+  }
+
   // Escape on W, which goes.
   void escape(const TShownWindow& W) {
     EXPECT_TRUE(tries("Escape", [&] { keyOver(W, SymEscape); }, [&] { return !shownNow().count(W.Id); }))

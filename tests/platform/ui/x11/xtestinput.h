@@ -57,6 +57,13 @@ public:
     FKeycodeCount = std::uint8_t(Setup->max_keycode - Setup->min_keycode + 1);
     FMapping = xcb_get_keyboard_mapping_reply(
         FConnection, xcb_get_keyboard_mapping(FConnection, FMinKeycode, FKeycodeCount), nullptr);
+    // A key held while a test waits on the program (Alt over a drag) would
+    // repeat once the wait outlasts the server's delay, and Qt may report a
+    // repeat as a release and a new press: the server repeats no key, so
+    // what a test makes does not depend on how busy the machine is.
+    const std::uint32_t RepeatOff = XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(FConnection, XCB_KB_AUTO_REPEAT_MODE, &RepeatOff);
+    xcb_flush(FConnection);
   }
   ~TXInput() {
     std::free(FMapping);

@@ -463,17 +463,20 @@ bool TCustomDBGridEh::groupPanelMouseMove(TShiftState Shift, Integer X, Integer 
     }
     return true;
   }
-  // a column title carried up into the panel leaves the column move
-  if (GridState() == gsColMovingEh && FDataGrouping->GroupPanelVisible() && Y < OutBoundaryData()->TopIndent() &&
-      Y >= FDataGrouping->Top()) {
-    const Integer DataCol = GridColToDataCol(MoveFromIndex());
-    TCustomDBAxisGridEh::CancelMode();
-    FGroupDataMovingIndex = -1;
-    FPressedDataCol = DataCol;
-    StartGroupPanelTitleMoving(Shift, X, Y);
-    return true;
-  }
-  return false;
+  return carryColumnIntoGroupPanel(Shift, X, Y);
+}
+
+// A column title carried up into the panel leaves the column move.
+bool TCustomDBGridEh::carryColumnIntoGroupPanel(TShiftState Shift, Integer X, Integer Y) {
+  if (GridState() != gsColMovingEh || !FDataGrouping->GroupPanelVisible() || Y >= OutBoundaryData()->TopIndent() ||
+      Y < FDataGrouping->Top())
+    return false;
+  const Integer DataCol = GridColToDataCol(MoveFromIndex());
+  TCustomDBAxisGridEh::CancelMode();
+  FGroupDataMovingIndex = -1;
+  FPressedDataCol = DataCol;
+  StartGroupPanelTitleMoving(Shift, X, Y);
+  return true;
 }
 
 bool TCustomDBGridEh::groupPanelMouseUp(TShiftState Shift, Integer X, Integer Y) {

@@ -528,16 +528,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   }
   if (groupPanelMouseMove(Shift, X, Y)) return;
   if (FTracking && FPressedCol >= 0) {
-    UpdatePressedStateAtPos(X, Y);
-    const TPoint Down = DownMousePos();
-    const bool Far = std::abs(X - Down.X) > ColumnMoveThreshold || std::abs(Y - Down.Y) > ColumnMoveThreshold;
-    if (FDBGridEhState != dgsTitleDown && Far && FOptionsEh.Contains(dghColumnMove)) {
-      // the title press becomes the base grid's column move from the press point
-      StopTracking();
-      if (ControlStyle().Contains(csCaptureMouse)) SetMouseCapture(true);
-      Canvas()->Pen()->SetColor(TColor(0xC0C0C0));
-      TCustomDBAxisGridEh::MouseDown(mbLeft, Shift, Down.X, Down.Y);
-    }
+    trackTitlePress(Shift, X, Y);
   } else if (FIndicatorPressed || FDataTracking || FDBGridEhState == dgsRectSelecting) {
     const TRect R = DataRect();
     TGridAxisDataEh* H = HorzAxis();
@@ -573,6 +564,20 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomDBAxisGridEh::MouseMove(Shift, X, Y);
 }
 
+// A title button held pressed: it shows pressed while the mouse is over it,
+// and past the threshold the press becomes the base grid's column move from
+// the press point.
+void TCustomDBGridEh::trackTitlePress(TShiftState Shift, Integer X, Integer Y) {
+  UpdatePressedStateAtPos(X, Y);
+  const TPoint Down = DownMousePos();
+  const bool Far = std::abs(X - Down.X) > ColumnMoveThreshold || std::abs(Y - Down.Y) > ColumnMoveThreshold;
+  if (FDBGridEhState == dgsTitleDown || !Far || !FOptionsEh.Contains(dghColumnMove)) return;
+  StopTracking();
+  if (ControlStyle().Contains(csCaptureMouse)) SetMouseCapture(true);
+  Canvas()->Pen()->SetColor(TColor(0xC0C0C0));
+  TCustomDBAxisGridEh::MouseDown(mbLeft, Shift, Down.X, Down.Y);
+}
+
 void TCustomDBGridEh::traceColSizing(Integer X) {
   SetSizingPos(UseRightToLeftAlignment() ? ClientWidth() - X + SizingOfs() : X + SizingOfs());
   const Integer Width = std::max(CalcNewSizingLength(HorzAxis()), 1);
@@ -593,6 +598,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       CheckSetCurrentRowSelected(!FBookmarks->CurrentRowSelected());
     else if (FOptionsEh.Contains(dghClearSelection))
       ClearSelection();
+  }
+  // The release is also the drag's last move: a quick drag, or one made
+  // while the program was busy, may bring it with no move past the
+  // threshold before it.  The row panel moves its cells by its own moves.
+  if (!FGridRowPanel->Active()) {
+    if (FTracking && FPressedCol >= 0) trackTitlePress(Shift, X, Y);
+    carryColumnIntoGroupPanel(Shift, X, Y);
   }
   const TGridCoord Cell = MouseCoord(X, Y);
   const Integer PressedDataCol = FPressedDataCol;

@@ -2008,6 +2008,7 @@ private:
   void releaseInCellControl(TInCellPlaceBoxEh* Pressed, Integer PressedDataCol, TColumnEh* Column,
                             TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void traceColSizing(Integer X);
+  void trackTitlePress(TShiftState Shift, Integer X, Integer Y);
   bool isTitleLeafPress(Integer ACol, Integer Y);
   bool isCheckBoxColumn(TColumnEh* Column);
   bool wheelMove(bool Down, TShiftState Shift, TPoint MousePos);
@@ -2116,6 +2117,7 @@ private:
   void ungroupLevel(TDBGridEhDataGroupLevelEh* Level);
   // The panel's part of the mouse handlers; True when it took the event.
   bool groupPanelMouseMove(TShiftState Shift, Integer X, Integer Y);
+  bool carryColumnIntoGroupPanel(TShiftState Shift, Integer X, Integer Y);
   bool groupPanelMouseUp(TShiftState Shift, Integer X, Integer Y);
   TShiftState FStartShiftState;
   // a press went to this grid: a release alone clicks nothing

@@ -8,6 +8,8 @@
 //              --left button on a column's title (StartColMoving)--> gsColMovingEh
 //   every state returns to gsNormalEh on MouseUp or CancelMode, with a full
 //   repaint.
+// A moving column's target follows the mouse's moves and its release; the
+// grid timer scrolls past the rolling area's edges.
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/grids.h"
 #include "gridlib/grid/inplaceedit.h"
@@ -227,37 +229,53 @@ Integer TCustomGridEh::CalcNewSizingLength(TGridAxisDataEh* A) {
 
 void TCustomGridEh::UpdateMoveTarget(Integer Pos, Integer Index, TGridAxisDataEh* A, bool IsVert, TPoint Point) {
   if (!IsVert && UseRightToLeftAlignment()) Pos = ClientWidth() - Pos;
-
-  bool RightSite = FMoveToIndex > FMoveFromIndex;
-  if (!IsVert && FMoveFromIndex >= 0 && FMoveFromIndex < A->FullCelCount() && A->GetCelLens(FMoveFromIndex) == 0) {
-    Integer Next = FMoveFromIndex + 1;
-    while (Next < A->CelCount() && A->GetCelLens(Next) == 0) ++Next;
-    if (Next == Index) {
-      const TRect R = CalcCellRect(Next, 0, false, false);
-      if (Pos < R.Left + R.Width() / 2) RightSite = false;
-    }
-  }
-
+  const bool RightSite = moveRightSite(Pos, Index, A, IsVert);
+  if (moveStaysFirst(Pos, A)) return;
   const TScrollBarKind Kind = IsVert ? sbVertical : sbHorizontal;
-  if (A->RolStartVisCelOfst() == 0 && FMoveToIndex == A->FixedCelCount() && Pos < A->FixedBoundary()) return;
   if (Pos < A->FixedBoundary()) {
     if (FMoveToIndex > A->FixedCelCount() || A->RolStartVisCelOfst() > 0) {
       ScrollBarCommand(Kind, /*SB_LINEUP=*/0, 0, /*AllowRightToLeftSwap=*/false);
       Update();
     }
-    Index = A->StartVisCel();
-  } else if (Pos >= A->GridClientStop()) {
-    if (!A->InEndOfRol()) {
-      ScrollBarCommand(Kind, /*SB_LINEDOWN=*/1, 0, /*AllowRightToLeftSwap=*/false);
-      Update();
-    }
-    Index = A->RolLastFullVisCel() + A->FixedCelCount();
-  } else if (Index == -1 && Pos >= A->RolInClientBoundary()) {
-    Index = A->CelCount() - 1;
-  } else if (Index < 0) {
-    Index = FMoveToIndex;
+  } else if (Pos >= A->GridClientStop() && !A->InEndOfRol()) {
+    ScrollBarCommand(Kind, /*SB_LINEDOWN=*/1, 0, /*AllowRightToLeftSwap=*/false);
+    Update();
   }
+  aimMove(moveTargetCell(Pos, Index, A), RightSite, Point);
+  DrawMoveLine();
+}
 
+// Whether the move line stands after the target: a move past its origin;
+// a hidden column's move but over the first half of the next shown column.
+bool TCustomGridEh::moveRightSite(Integer Pos, Integer Index, TGridAxisDataEh* A, bool IsVert) {
+  bool RightSite = FMoveToIndex > FMoveFromIndex;
+  if (IsVert || FMoveFromIndex < 0 || FMoveFromIndex >= A->FullCelCount() || A->GetCelLens(FMoveFromIndex) != 0)
+    return RightSite;
+  Integer Next = FMoveFromIndex + 1;
+  while (Next < A->CelCount() && A->GetCelLens(Next) == 0) ++Next;
+  if (Next == Index) {
+    const TRect R = CalcCellRect(Next, 0, false, false);
+    if (Pos < R.Left + R.Width() / 2) RightSite = false;
+  }
+  return RightSite;
+}
+
+// Already at the first place with the mouse before the rolling area: there
+// is neither a place nor a scroll further back.
+bool TCustomGridEh::moveStaysFirst(Integer Pos, TGridAxisDataEh* A) {
+  return A->RolStartVisCelOfst() == 0 && FMoveToIndex == A->FixedCelCount() && Pos < A->FixedBoundary();
+}
+
+// The cell the mouse at Pos aims at (Index: the cell under it, -1 for
+// none): past the rolling area's edges the first or last visible one.
+Integer TCustomGridEh::moveTargetCell(Integer Pos, Integer Index, TGridAxisDataEh* A) {
+  if (Pos < A->FixedBoundary()) return A->StartVisCel();
+  if (Pos >= A->GridClientStop()) return A->RolLastFullVisCel() + A->FixedCelCount();
+  if (Index == -1 && Pos >= A->RolInClientBoundary()) return A->CelCount() - 1;
+  return Index < 0 ? FMoveToIndex : Index;
+}
+
+void TCustomGridEh::aimMove(Integer Index, bool RightSite, TPoint Point) {
   if (FGridState == gsColMovingEh) {
     if (CanMoveColTo(FMoveFromIndex, Index, Point)) {
       const TRect R = CalcCellRect(Index, 0);
@@ -272,7 +290,18 @@ void TCustomGridEh::UpdateMoveTarget(Integer Pos, Integer Index, TGridAxisDataEh
       FMovePosRightSite = RightSite;
     }
   }
-  DrawMoveLine();
+}
+
+// The pointer's own points (its moves and the release) place the moving
+// column, whatever the timer has seen: a quick drag, or one made while the
+// program was busy, is released before the timer ever runs.  Scrolling past
+// the edges stays the timer's, at its pace.
+void TCustomGridEh::aimColumnMoveAt(TPoint Point) {
+  const Integer Pos = UseRightToLeftAlignment() ? ClientWidth() - Point.X : Point.X;
+  if (moveStaysFirst(Pos, FHorzAxis)) return;
+  const Integer Old = FMoveToIndex;
+  aimMove(moveTargetCell(Pos, MouseCoord(Point.X, Point.Y).X, FHorzAxis), /*RightSite=*/false, Point);
+  if (FMoveToIndex != Old) DrawMoveLine();
 }
 
 void TCustomGridEh::DrawMoveLine() {
@@ -409,6 +438,8 @@ void TCustomGridEh::MouseMove(TShiftState Shift, int X, int Y) {
       UpdateMoveTarget(Y, Cell.Y, FVertAxis, /*IsVert=*/true, TPoint{X, Y});
     else if (Designing && FGridState == gsColMovingEh)
       UpdateMoveTarget(X, Cell.X, FHorzAxis, /*IsVert=*/false, TPoint{X, Y});
+    else if (FGridState == gsColMovingEh)
+      aimColumnMoveAt(TPoint{X, Y});
   }
   TCustomControlEh::MouseMove(Shift, X, Y);
 }
@@ -459,6 +490,8 @@ void TCustomGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     }
     case gsRowMovingEh:
     case gsColMovingEh: {
+      // the release is where the user put the column
+      if (FGridState == gsColMovingEh) aimColumnMoveAt(TPoint{X, Y});
       HideMoveWindow();
       SetGridTimer(false, 0);
       const TPoint P{X, Y};

@@ -540,6 +540,13 @@ private:
   void moveAnchorByKey(Word Key);
   void mouseDownOnDataCell(TGridCoord Cell, TShiftState Shift);
   void mouseDownOnFixedCell(TGridCoord Cell, Integer X, Integer Y);
+  bool moveRightSite(Integer Pos, Integer Index, TGridAxisDataEh* Axis, bool IsVert);
+  bool moveStaysFirst(Integer Pos, TGridAxisDataEh* Axis);
+  Integer moveTargetCell(Integer Pos, Integer Index, TGridAxisDataEh* Axis);
+  void aimMove(Integer Index, bool RightSite, TPoint Point);
+  // Places a moving column's target by a point of the mouse's own (a move
+  // or the release, client coordinates), without scrolling.
+  void aimColumnMoveAt(TPoint Point);
   void dragSelection(TGridCoord Cell);
   bool editorCaretAtEnd();
   bool editorCaretAtStart();

@@ -14,6 +14,7 @@
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
+#include "tests/gridlib/grid/routeddrag.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
   }
   // Grouped by year, the journal's title dragged into the panel and dropped
   // past the year's box (After) or just inside its leading edge.
-  void dropJournalBesideTheYearBox(bool After) {
+  void dropJournalBesideTheYearBox(bool After, test::TDragWay Way = test::TDragWay::EachTaken) {
     G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
     addLevel(Year);
     Groups->SetActive(true);
@@ -83,11 +84,7 @@ protected:
     const Integer X = After ? (rightToLeft() ? Box.Left - 6 : Box.Right + 6) : (rightToLeft() ? Box.Right - 3 : Box.Left + 3);
     const TPoint To{X, centre(Box).Y};
     const TPoint From = centre(G->CellRect(G->DataColToGridCol(Journal->Index()), 0, false));
-    test::MouseDown(G, From);
-    test::MouseMove(G, TPoint{From.X + 10, From.Y + 2}, TShiftState{ssLeft});
-    test::MouseMove(G, TPoint{(From.X + To.X) / 2, To.Y}, TShiftState{ssLeft});
-    test::MouseMove(G, To, TShiftState{ssLeft});
-    test::MouseUp(G, To);
+    test::RoutedDrag(G, From, To, Way);
   }
   void groupByYearAndJournalShown() {
     groupByYearAndJournal();
@@ -214,6 +211,25 @@ TEST_P(DBGridGroupPanelTest, ATitleDroppedOnABoxsLeadingHalfLandsBeforeIt) {
   dropJournalBesideTheYearBox(/*After=*/false);
   ASSERT_EQ(Groups->GetActiveGroupLevelsCount(), 2);
   EXPECT_EQ(Groups->GetActiveGroupLevels(0)->Column(), Journal);
+}
+
+// However the drag came (its moves taken one by one, all queued while the
+// program was busy, or a press and a release alone), a title released in
+// the panel groups by its column rather than moving it.
+TEST_P(DBGridGroupPanelTest, ATitleFlickedIntoThePanelGroupsByItsColumn) {
+  for (test::TDragWay Way :
+       {test::TDragWay::EachTaken, test::TDragWay::QueuedWhileBusy, test::TDragWay::PressAndReleaseOnly}) {
+    SCOPED_TRACE(test::DragWayName(Way));
+    Groups->GroupLevels()->Clear();
+    Journal->SetVisible(true);
+    Clock.Advance(1000);
+    const Integer JournalIndex = Journal->Index();
+    dropJournalBesideTheYearBox(/*After=*/true, Way);
+    ASSERT_EQ(Groups->GetActiveGroupLevelsCount(), 2);
+    EXPECT_EQ(Groups->GetActiveGroupLevels(1)->Column(), Journal);
+    EXPECT_EQ(Journal->Index(), JournalIndex) << "the column stays in its place";
+    EXPECT_EQ(G->GridState(), gsNormalEh);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DBGridGroupPanelTest, ::testing::Bool(), directionName);

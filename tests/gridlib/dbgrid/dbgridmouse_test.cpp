@@ -14,6 +14,7 @@
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 #include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
+#include "tests/gridlib/grid/routeddrag.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,62 @@ TEST_F(DBGridMouseTest, ATitleButtonStaysPressedWithinThreePixelsAndMovesTheColu
   EXPECT_FALSE(Grid->Tracking());
   test::MouseUp(Grid, {P.X + 4, P.Y});
   expectIdle();
+}
+
+// A column goes where its title was released, with or without title
+// buttons (a button's press turns into the move past the threshold), and
+// whatever the grid's timer saw: on the standing clock it never runs, as for
+// a drag quicker than its interval or made while the program was busy.  A
+// press released where it was, or short of the threshold, is the title's
+// click: a button's sort, the title click, no move.
+TEST_F(DBGridMouseTest, AColumnLandsWhereItsTitleWasReleased) {
+  open();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  Grid->OnTitleBtnClick = TTitleEhClickEvent(
+      [&](TObject*, Integer, TColumnEh* Column) { Grid->Log.push_back("button " + Column->FieldName().toStdString()); });
+  const auto order = [&] {
+    std::string Fields;
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Fields += column(I)->FieldName().toStdString();
+    return Fields;
+  };
+  const auto beside = [](TPoint P, Integer DX) { return TPoint{P.X + DX, P.Y}; };
+  struct Case {
+    const char* Name;
+    bool TitleButtons;
+    TPoint From, To;
+    const char* Order;
+    std::vector<std::string> Log;
+  };
+  std::vector<Case> Cases;
+  for (const bool Buttons : {false, true}) {
+    Cases.push_back({"B right, over the far half of D", Buttons, atTitle(1), beside(atTitle(3), 20), "ACDBE",
+                     {"title B"}});
+    Cases.push_back({"D left, over the near half of B", Buttons, atTitle(3), beside(atTitle(1), -20), "ADBCE",
+                     {"title D"}});
+    Cases.push_back({"B in place", Buttons, atTitle(1), atTitle(1), "ABCDE",
+                     Buttons ? std::vector<std::string>{"button B", "title B"} : std::vector<std::string>{"title B"}});
+  }
+  Cases.push_back({"B three pixels off", true, atTitle(1), beside(atTitle(1), 3), "ABCDE", {"button B", "title B"}});
+  for (const Case& C : Cases)
+    for (test::TDragWay Way :
+         {test::TDragWay::EachTaken, test::TDragWay::QueuedWhileBusy, test::TDragWay::PressAndReleaseOnly}) {
+      SCOPED_TRACE(std::string(C.Name) + (C.TitleButtons ? ", title buttons, " : ", plain titles, ") +
+                   test::DragWayName(Way));
+      for (const char Field : std::string("ABCDE")) {
+        TColumnEh* Column = Grid->Columns()->Items(Integer(order().find(Field)));
+        Column->SetIndex(Field - 'A');
+        Column->Title()->SetTitleButton(C.TitleButtons);
+        Column->Title()->SetSortMarker(smNoneEh);
+      }
+      Grid->Log.clear();
+      later();
+      test::RoutedDrag(Grid, C.From, C.To, Way);
+      EXPECT_EQ(order(), C.Order);
+      EXPECT_EQ(Grid->Log, C.Log) << "the title clicked at the release";
+      const bool Sorted = C.Log.front().starts_with("button");
+      EXPECT_EQ(column(1)->Title()->SortMarker() != smNoneEh, Sorted);
+      expectIdle();
+    }
 }
 
 TEST_F(DBGridMouseTest, TitleClicksReportTheButtonThenTheTitle) {

@@ -3,6 +3,7 @@
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/ui/windowing/timers.h"
+#include "tests/gridlib/grid/routeddrag.h"
 
 using namespace gdi;
 
@@ -192,6 +193,47 @@ TEST_F(GridMouseTest, MovingAColumnRightDropsBeforeTheHalfItIsOver) {
   EXPECT_EQ(Grid->ColWidths(3), 60) << "CanEndColMoving takes one off";
   EXPECT_FALSE(GetGridMoveLineEh()->Visible());
   EXPECT_EQ(Grid->GridState(), gsNormalEh);
+}
+
+// A column goes where its title was released, whatever the grid's timer
+// saw: the timer never runs here (the clock stands), as for a drag quicker
+// than its interval or made while the program was busy.  The widths tell
+// the columns apart; a release on the title's own column moves nothing.
+TEST_F(GridMouseTest, AColumnLandsWhereItsTitleWasReleased) {
+  test::TStepClock Clock{1000};
+  TClockScope ClockScope{Clock};
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goColMovingEh});
+  // columns: 0 [0,50) 1 [50,105) 2 [105,165) 3 [165,230) 4 [230,300), the sixth past the edge
+  const std::vector<Integer> Widths{50, 55, 60, 65, 70};
+  const auto widths = [&] {
+    std::vector<Integer> Now;
+    for (Integer I = 0; I < Integer(Widths.size()); ++I) Now.push_back(Grid->ColWidths(I));
+    return Now;
+  };
+  show();
+  struct Case {
+    const char* Name;
+    TPoint From, To;
+    std::vector<Integer> Expected;
+  } Cases[] = {
+      {"right, over the far half of column 3", {77, 10}, {215, 10}, {50, 60, 65, 55, 70}},
+      {"left, over the near half of column 1", {197, 10}, {60, 10}, {50, 65, 55, 60, 70}},
+      {"left, past the fixed column", {197, 10}, {20, 10}, {50, 65, 55, 60, 70}},
+      {"on its own title, past its middle", {60, 10}, {100, 10}, Widths},
+      {"in place", {77, 10}, {77, 10}, Widths},
+  };
+  for (const Case& C : Cases)
+    for (test::TDragWay Way :
+         {test::TDragWay::EachTaken, test::TDragWay::QueuedWhileBusy, test::TDragWay::PressAndReleaseOnly}) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + test::DragWayName(Way));
+      for (Integer I = 0; I < Integer(Widths.size()); ++I) Grid->SetColWidths(I, Widths[size_t(I)]);
+      later();
+      test::RoutedDrag(Grid, C.From, C.To, Way);
+      EXPECT_EQ(widths(), C.Expected);
+      EXPECT_EQ(Grid->GridState(), gsNormalEh);
+      EXPECT_FALSE(Grid->GridTimerEnabled());
+      EXPECT_FALSE(GetGridMoveLineEh()->Visible());
+    }
 }
 
 TEST_F(GridMouseTest, MovingARowByItsFixedCell) {

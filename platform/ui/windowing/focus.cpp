@@ -9,12 +9,14 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/qtwindows_p.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 #include "platform/ui/windowing/xevents_p.h"
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <map>
@@ -390,8 +392,10 @@ void InstallFocusHooks() {
   SetPumpHooks(std::move(Pump));
 }
 
-void WindowSystemMinimized() {
-  if (!modalInFront()) return;
+void WindowSystemMinimized(gdi::HWND Window) {
+  const HWND Modal = modalInFront();
+  if (!Modal) return;
+  if (Window == Modal) ui_detail::ComingBack(FindWindowObject(Window)->Widget()->windowHandle());
   // Qt is still taking the state change in: the form comes back once it has.
   QTimer::singleShot(0, [] {
     if (modalInFront()) bringFrontForward();

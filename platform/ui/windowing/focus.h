@@ -126,12 +126,13 @@ bool IsKeyMsg(gdi::MSG& Msg);
 // focus layer.  Hooks installed later must call the ones they replace.
 void InstallFocusHooks();
 
-// The window system minimized one of the program's top levels (a window
-// manager's iconify, its window menu's or a pager's) while a modal form
+// The window system minimized Window, a top level of the program (a window
+// manager's iconify, its window menu's or a pager's), while a modal form
 // runs: the modal form comes back at once, restored, raised and active with
-// the keyboard, so no key or click the user makes meanwhile acts on a
-// window they cannot see.  Nothing while no modal form runs.
-void WindowSystemMinimized();
+// the keyboard, and the keys that come until it shows again act on nothing,
+// so no key or click the user makes meanwhile acts on a window they cannot
+// see.  Nothing while no modal form runs.
+void WindowSystemMinimized(gdi::HWND Window);
 
 namespace test {
 

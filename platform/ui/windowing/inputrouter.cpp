@@ -414,27 +414,6 @@ void keyToQt(const MSG& M, const String& Text, const TKeyTable& Keys) {
                            Down ? Text : QString(), Down && (M.lParam & RepeatBit));
 }
 
-Qt::MouseButton qtButton(TMouseButton Button) {
-  switch (Button) {
-    case mbLeft: return Qt::LeftButton;
-    case mbRight: return Qt::RightButton;
-    case mbMiddle: return Qt::MiddleButton;
-  }
-  return Qt::LeftButton;
-}
-
-// A mouse action, as Qt's mouse event for the open popup menu.
-void mouseToQt(const MSG& M, TMouseAction Action, TMouseButton Button, const TKeyTable& Keys) {
-  Qt::MouseButtons Held;
-  for (TMouseButton B : {mbLeft, mbRight, mbMiddle})
-    if (Keys[buttonKey(B)] & 0x80) Held |= qtButton(B);
-  const QEvent::Type Type = Action == TMouseAction::Move ? QEvent::MouseMove
-                            : Action == TMouseAction::Down ? QEvent::MouseButtonPress
-                                                           : QEvent::MouseButtonRelease;
-  ui_detail::MouseToPopup(QPoint(M.pt.X, M.pt.Y), Held, Action == TMouseAction::Move ? Qt::NoButton : qtButton(Button),
-                          Type, qtModifiers(Keys), int(M.time));
-}
-
 // ---------------------------------------------------------------------------
 // mouse
 
@@ -543,19 +522,35 @@ void toWindowMadeOn(const TMouseArrival& A, HWND Target, MSG& M) {
   M = {Now.hwnd, Now.message, Now.wParam, Now.lParam, M.time, M.pt};
 }
 
+// Whether a press that came to Window at Screen was made before Captor's
+// top level showed there: the window system hands a press to the window
+// the user saw under the pointer, so one that came to another top level
+// where Captor's now lies in front was made before that showed (a
+// drop-down list opened by the click before, while the program was busy).
+bool madeBeforeCaptorShowed(HWND Window, HWND Captor, TPoint Screen) {
+  const HWND Top = TopLevelWindow(Captor);
+  return FindWindowObject(Window) && TopLevelWindow(Window) != Top && TopLevelWindow(WindowFromPoint(Screen)) == Top;
+}
+
 // The target rule of a mouse message, applied when it is taken out: a popup
-// menu of the program takes every one (a click outside closes it); refused
-// while a Qt window of the program is in front of ours or when the press it
-// belongs to was refused; else the capture window then; else the window it
-// came to, the control under the pointer when it came, never a window
-// shown, raised or moved there since; refused when its top level takes no
-// input any more.
+// menu of the program takes every one (a press closes it); refused while a Qt window of the
+// program is in front of ours or when the press it belongs to was refused;
+// else the capture window then, but a press made before the capture's
+// window showed under it ends the capture's mode (a list closes, as on a
+// click outside it) and is refused; else the window it came to, the
+// control under the pointer when it came, never a window shown, raised or
+// moved there since; refused when its top level takes no input any more.
 std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
   return [A](MSG& M) {
     if (PopupInFront()) return TInputTarget::QtWindow;
     if ((A.Fate && A.Fate->Refused) || QtWindowInFront()) return TInputTarget::None;
     const HWND Captor = router().Capture;
     if (FindWindowObject(Captor)) {
+      if (A.Action == TMouseAction::Down && !A.MadeOn.empty() &&
+          madeBeforeCaptorShowed(A.MadeOn.front(), Captor, {M.pt.X, M.pt.Y})) {
+        SendMessage(Captor, WM_CANCELMODE, 0, 0);
+        return TInputTarget::None;
+      }
       toCaptor(A, Captor, M);
       return TInputTarget::Window;
     }
@@ -589,11 +584,14 @@ void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Dou
       refusePress(Window);
     };
   }
-  // The first press of a pair that a popup menu takes leaves the second a
-  // plain press.
-  queueInput(std::move(Input), [Action, Button, Fate = A.Fate, First](const MSG& Came, const TKeyTable& Keys) {
+  // A popup menu holds the pointer while it is open, so mouse input of ours
+  // taken out while one is open was made before it showed, whatever now
+  // lies under it: a press closes the menu, as a click outside does, and
+  // the rest goes nowhere.  The first press of a pair that closes a menu
+  // leaves the second a plain press.
+  queueInput(std::move(Input), [Action, Fate = A.Fate, First](const MSG&, const TKeyTable&) {
     if (First) Fate->Lost = true;
-    mouseToQt(Came, Action, Button, Keys);
+    if (Action == TMouseAction::Down) ui_detail::ClosePopups();
   });
 }
 
@@ -616,7 +614,10 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
   if (Action != TMouseAction::Move) setKey(buttonKey(Button), Action == TMouseAction::Down);
   const UInt64 Now = GetTickCount64();
 
+  // A press made before the capture's window showed goes by the window it
+  // came to, so that it is taken out as made there.
   HWND Target = R.Capture && IsWindow(R.Capture) ? R.Capture : nullptr;
+  if (Target && Action == TMouseAction::Down && madeBeforeCaptorShowed(Window, Target, Screen)) Target = nullptr;
   if (Target) {
     // The capture window takes everything in its client coordinates.
     if (Action == TMouseAction::Down) R.LastPress = {Target, Button, Screen, Now};
@@ -734,7 +735,7 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
   const bool Repeat = Down && (AutoRepeat || keyDown(VirtualKey));
   setKey(VirtualKey, Down);
   const HWND Target = keyTarget(Window);
-  if (!Target) return;
+  if (!Target || ui_detail::WindowComingBack()) return;
   const bool Alt = VirtualKey == VK_MENU ? Down : Shift.Contains(ssAlt);
   const bool System = (Alt && !Shift.Contains(ssCtrl)) || VirtualKey == VK_F10;
   const std::uint32_t KeyData = 1 | (std::uint32_t(ScanCode & 0xFF) << 16) | (Extended ? 1u << 24 : 0) |
@@ -747,7 +748,7 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
 
 void routeCommit(HWND Window, const String& Text, std::shared_ptr<void> Source) {
   const HWND Target = keyTarget(Window);
-  if (!Target || Text.isEmpty()) return;
+  if (!Target || Text.isEmpty() || ui_detail::WindowComingBack()) return;
   for (QChar C : Text) queueKey(inputMsg(Target, WM_CHAR, C.unicode(), 1), String(), Source);
   ui_detail::DrainInput();
 }

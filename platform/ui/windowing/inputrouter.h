@@ -19,12 +19,17 @@
 // click opened it): that press was made on the press before's window, now
 // below the modal one.  When the
 // message is taken out of the queue:
-//   - while a popup menu of the program is open, it takes every mouse
-//     message, handed to Qt as the window system would (a click outside
-//     closes it);
+//   - while a popup menu of the program is open (it holds the pointer, so
+//     the message was made before it showed), a press closes it as a click
+//     outside does, whatever lies under the point now, and the rest goes
+//     nowhere;
 //   - else, with a capture window, every mouse message goes to it in its
 //     client coordinates, without hit test or WM_SETCURSOR, also one that
-//     was queued before the capture was set;
+//     was queued before the capture was set; but a press that came to
+//     another top level where the capture's top level now lies in front
+//     was made before that showed (a drop-down list opened by the click
+//     before): it ends the capture's mode (WM_CANCELMODE: the list closes
+//     as on a click outside it) and is refused;
 //   - else to the control it came to; hidden or disabled meanwhile, to its
 //     nearest parent that still takes input, hit-tested at the point;
 //   - refused, nothing pressed, when the top level it came to takes no input
@@ -52,7 +57,9 @@
 //   key target), by the mouse's rule when it is taken out: refused when its
 //   top level takes no input any more or a Qt window is in front.
 // Keys and input-method characters go to the key target (the focused
-//   window) as it is when they are taken out of the queue; while a Qt
+//   window) as it is when they are taken out of the queue; those that come
+//   while a window the window system hid is coming back (focus.h,
+//   WindowSystemMinimized) act on nothing; while a Qt
 //   window of the program is in front (a popup menu, a message box) they go
 //   to it, through Qt as the window system would give them, the box made
 //   Qt's active window first: a key typed ahead into it, Alt+letter

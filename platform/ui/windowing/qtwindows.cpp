@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <vector>
 
 namespace ui_detail {
 
@@ -16,7 +19,46 @@ namespace {
 
 bool widgetsRun() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// Watches a window coming back until the window system shows it: exposed
+// and no longer minimized, as the window system reports it in an event.
+// Our own restore sets the window's state at once, so the state alone is
+// not enough, and the window may still be exposed when the window system
+// reports the minimize, so exposure alone is not either.
+class TComingBack : public QObject {
+public:
+  explicit TComingBack(QWindow* Window) : QObject(Window) { Window->installEventFilter(this); }
+  bool Back = false;
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    auto* Window = static_cast<QWindow*>(Watched);
+    switch (Event->type()) {
+      case QEvent::Hide: Back = true; break;
+      case QEvent::Expose:
+      case QEvent::WindowStateChange:
+        if (Window->isExposed() && !(Window->windowStates() & Qt::WindowMinimized)) Back = true;
+        break;
+      default: break;
+    }
+    if (Back) deleteLater();
+    return false;
+  }
+};
+
+std::vector<QPointer<TComingBack>>& comingBack() {
+  static std::vector<QPointer<TComingBack>> Windows;
+  return Windows;
+}
+
 }  // namespace
+
+void ComingBack(QWindow* Window) {
+  if (Window) comingBack().push_back(new TComingBack(Window));
+}
+
+bool WindowComingBack() {
+  std::erase_if(comingBack(), [](const QPointer<TComingBack>& C) { return !C || C->Back; });
+  return !comingBack().empty();
+}
 
 QWidget* PopupInFront() { return widgetsRun() ? QApplication::activePopupWidget() : nullptr; }
 
@@ -40,13 +82,9 @@ void KeyToQtWindow(QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers, 
   HandKeyToQt(Window, Type, Key, Modifiers, Text, AutoRepeat);
 }
 
-void MouseToPopup(const QPoint& Global, Qt::MouseButtons Held, Qt::MouseButton Button, QEvent::Type Type,
-                  Qt::KeyboardModifiers Modifiers, int Timestamp) {
-  QWidget* Front = PopupInFront();
-  QWindow* Window = Front ? Front->windowHandle() : nullptr;
-  if (!Window) return;
-  const TQtDelivery Delivery;
-  HandMouseToQt(Window, Window->mapFromGlobal(Global), QPointF(Global), Held, Button, Type, Modifiers, Timestamp);
+void ClosePopups() {
+  for (QWidget* Popup = PopupInFront(); Popup && Popup->close(); Popup = PopupInFront()) {
+  }
 }
 
 void BringForward(QWidget* Front) {
@@ -60,6 +98,7 @@ void QtWindowStateChanged(QObject* Object) {
   if (!Widget || !(Widget->windowState() & Qt::WindowMinimized) || Widget != QtWindowInFront() ||
       Widget == PopupInFront())
     return;
+  ComingBack(Widget->windowHandle());
   // Qt is still taking the state change in: the window comes back once it has.
   QTimer::singleShot(0, Widget, [Widget] {
     if (Widget == QtWindowInFront()) BringForward(Widget);

@@ -1,7 +1,8 @@
 // The program's own Qt windows (popup menus, message boxes, common
 // dialogs), private to the layer: which one stands in front of the
 // program's windows, the input the router hands it, and bringing it
-// forward when a press meets a window below it.
+// forward when a press meets a window below it; and the windows the window
+// system hid that are being shown again.
 #pragma once
 
 #include <QEvent>
@@ -15,9 +16,9 @@ class QWindow;
 
 namespace ui_detail {
 
-// The open popup menu of the program: while it is open it takes every mouse
-// message (a click outside closes it), as it holds the pointer.  nullptr
-// when none, or without widgets.
+// The open popup menu of the program: while it is open it holds the
+// pointer, so no mouse message of ours made since reaches the router.
+// nullptr when none, or without widgets.
 QWidget* PopupInFront();
 // The open popup menu, or the modal Qt window of the program that is not
 // one of its routed windows: input taken from the queue meanwhile belongs
@@ -33,15 +34,24 @@ bool IsRoutedWidget(const QWidget* Widget);
 // keys only as the active window, so it is made active first.
 void KeyToQtWindow(QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text,
                    bool AutoRepeat);
-// A mouse action to the open popup menu at the screen point Global, as the
-// window system would have: Qt closes the menu on a click outside it.
-void MouseToPopup(const QPoint& Global, Qt::MouseButtons Held, Qt::MouseButton Button, QEvent::Type Type,
-                  Qt::KeyboardModifiers Modifiers, int Timestamp);
+
+// Closes the open popup menus, as a click outside them does: a press made
+// before they showed.
+void ClosePopups();
 
 // The Qt window in front comes forward restored and active: a manager may
 // have minimized a message box (openbox offers it whatever the hints say)
 // or left it behind another window.
 void BringForward(QWidget* Front);
+// Window, which the window system hid, is being shown again: until the
+// window system shows it, keys that come were typed while the user could
+// not see it, and act on nothing (WindowComingBack).  A window the program
+// hides or destroys meanwhile comes back no more.
+void ComingBack(QWindow* Window);
+// Whether a window is coming back (ComingBack) that the window system has
+// not shown yet.
+bool WindowComingBack();
+
 // The window state of Object changed: when the window system minimized the
 // Qt window in front (a window manager's iconify of a message box), it
 // comes back at once, so no key or click acts on a window the user cannot

@@ -351,7 +351,7 @@ protected:
   void changeEvent(QEvent* Event) override {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::WindowStateChange && FWindow && isWindow() && (windowState() & Qt::WindowMinimized))
-      WindowSystemMinimized();
+      WindowSystemMinimized(FWindow->Handle());
   }
 
   // The window system asks a top level to close (a window manager's close,

@@ -7,6 +7,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/qtwindows_p.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/formfixture.h"
@@ -742,6 +743,42 @@ TEST_F(FormsTest, AModalFormIsNeverOutOfReach) {
   Dialog->ShowModal();
   EXPECT_NE(style() & WS_MINIMIZEBOX, 0u) << "outside a modal run the box is back";
   Dialog->ShowModal();
+}
+
+// Keys that come while a modal form the window system minimized is out of
+// sight act on nothing (the window system gives them to the main window,
+// and the form keeps the focus); once the form shows again they reach it.
+TEST_F(FormsTest, KeysTypedWhileAModalFormIsOutOfSightActOnNothing) {
+  TForm* Main = NewForm("main");
+  Main->Show();
+  TForm* Dialog = NewForm("Dialog");
+  QStringList Typed;
+  auto* Field = new TSpy(Dialog, "Field", Rect(10, 10, 110, 40), &Typed);
+  Field->SetTabStop(true);
+  Field->OnKeyPress = TKeyPressEvent([&](TObject*, Char& Key) { Typed.append(QString(Key)); });
+  QWidget* Widget = nullptr;
+  const auto type = [Main](const char* Text) {
+    for (const char* C = Text; *C; ++C) {
+      const WORD Key = QChar(*C).toUpper().unicode();
+      RouteKey(Main->Handle(), true, Key, {}, QString(QChar(*C)));
+      RouteKey(Main->Handle(), false, Key, {});
+    }
+  };
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& R) {
+    Field->SetFocus();
+    Widget = FindWindowObject(Dialog->Handle())->Widget();
+    Widget->setWindowState(Widget->windowState() | Qt::WindowMinimized);
+    type("ab");
+    EXPECT_TRUE(test::PumpUntil([&] { return !Widget->isMinimized() && !ui_detail::WindowComingBack(); }))
+        << "the form stayed out of sight";
+    type("c");
+    ProcessMessages();
+    EXPECT_EQ(GetActiveWindow(), Dialog->Handle());
+    R.Form->SetModalResult(mrOk);
+  });
+  Dialog->ShowModal();
+  EXPECT_EQ(Typed, QStringList({"c"}));
 }
 
 TEST_F(FormsTest, DialogRequestsGoThroughTheResponder) {

@@ -1,9 +1,8 @@
 // What Qt does with input handed to its window-system entry, which the
 // router relies on for the program's own Qt windows: a key reaches the
-// focused widget with its text, an access key presses its button (in Qt's
-// active window), a click
-// presses a button, and a press outside a popup menu closes it.  A Qt whose
-// entry stops doing any of it fails here first.
+// focused widget with its text, and an access key presses its button (in
+// Qt's active window).  A Qt whose entry stops doing either fails here
+// first.
 #include "platform/ui/windowing/qtinputbridge_p.h"
 
 #include "platform/ui/windowing/msgqueue.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -20,7 +18,6 @@
 namespace {
 
 using ui_detail::HandKeyToQt;
-using ui_detail::HandMouseToQt;
 
 class QtInputBridgeTest : public ::testing::Test {
 protected:
@@ -42,17 +39,11 @@ protected:
     HandKeyToQt(window(), QEvent::KeyPress, Key, Modifiers, Text, false);
     HandKeyToQt(window(), QEvent::KeyRelease, Key, Modifiers, QString(), false);
   }
-  void click(QWindow* Window, QPoint Global) {
-    const QPointF Local = Window->mapFromGlobal(Global);
-    HandMouseToQt(Window, Local, Global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, ++Time);
-    HandMouseToQt(Window, Local, Global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, ++Time);
-  }
 
   QDialog Dialog;
   QLineEdit* Field = nullptr;
   QPushButton* No = nullptr;
   int Clicks = 0;
-  int Time = 1000;
 };
 
 TEST_F(QtInputBridgeTest, KeysTypeIntoTheFocusedWidgetAndAltLetterPressesItsButton) {
@@ -66,18 +57,6 @@ TEST_F(QtInputBridgeTest, KeysTypeIntoTheFocusedWidgetAndAltLetterPressesItsButt
   EXPECT_TRUE(No->isDown()) << "Alt+N did not press \"&No\"";
   HandKeyToQt(window(), QEvent::KeyRelease, Qt::Key_N, Qt::AltModifier, QString(), false);
   EXPECT_EQ(Field->text(), QStringLiteral("aB")) << "the access key typed its letter";
-}
-
-TEST_F(QtInputBridgeTest, AClickPressesAButtonAndOneOutsideAPopupMenuClosesIt) {
-  click(window(), No->mapToGlobal(No->rect().center()));
-  EXPECT_EQ(Clicks, 1);
-  QMenu Menu;
-  Menu.addAction(QStringLiteral("&Jump"));
-  Menu.popup(QPoint(500, 400));
-  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activePopupWidget() == &Menu; }));
-  // a popup menu takes every click, the ones outside it too
-  click(Menu.windowHandle(), QPoint(50, 50));
-  EXPECT_TRUE(test::PumpUntil([&] { return !Menu.isVisible(); })) << "the click outside left the menu open";
 }
 
 }  // namespace

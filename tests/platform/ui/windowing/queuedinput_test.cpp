@@ -158,9 +158,11 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
       {TMeanwhile::Hidden, TKind::Release, {"Main release"}},
       {TMeanwhile::Hidden, TKind::DoubleClick, {"Main press", "Main release", "Main press"}},
       {TMeanwhile::Hidden, TKind::Wheel, {"Main wheel"}},
-      // The busy key opened a popup menu: Q picks "&Quit" as typed into the
-      // menu; a press outside it closes it, and the second press of a double
-      // click reaches B as a press; a release or a wheel turn leaves it open.
+      // The busy key opened a popup menu, which came over the point: Q picks
+      // "&Quit" as typed into the menu; a press made before it showed closes
+      // it as a click outside does, picking nothing (its item "&Jump" now
+      // under the point included), and the second press of a double click
+      // reaches B as a press; a release or a wheel turn leaves it open.
       {TMeanwhile::Menu, TKind::Key, {"menu Quit"}},
       {TMeanwhile::Menu, TKind::Character, {"menu Quit"}},
       {TMeanwhile::Menu, TKind::Press, {"menu none", "A key \x1b", "A char \x1b"}},
@@ -235,7 +237,7 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
           Menu.addAction(QStringLiteral("&Jump"));
           Menu.addAction(QStringLiteral("&Quit"));
           Safety.start(10000);
-          const QAction* Chosen = Menu.exec(QPoint(700, 400));
+          const QAction* Chosen = Menu.exec(QPoint(OverB.X - 5, OverB.Y - 5));
           Log.push_back("menu " + (Chosen ? answer(Chosen->text()) : QStringLiteral("none")));
           break;
         }
@@ -264,9 +266,14 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
 
 // Mouse input made on B while the program is busy goes to B alone, though
 // another window lies over the point when it is taken out: a top level or
-// a child of the main window shown there since, or a child moved there.
+// a child of the main window shown there since, or a child moved there.  A
+// drop-down list shown there since that holds the mouse (the capture, set
+// before or after the input came) takes no press made before it showed:
+// the press ends the list's mode, as a click outside it does, and is
+// refused with what is made with its button held; a release goes to it, as
+// the release of a drag from the button that opened it.
 TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
-  enum class TCame { TopLevel, Child, Moved };
+  enum class TCame { TopLevel, Child, Moved, DropDown, DropDownFirst };
   struct Case {
     TCame Came;
     TKind Kind;
@@ -281,8 +288,13 @@ TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
       {TCame::Child, TKind::DoubleClick, Double},    {TCame::Child, TKind::Wheel, Wheel},
       {TCame::Moved, TKind::Press, {"B press"}},    {TCame::Moved, TKind::Release, {"B release"}},
       {TCame::Moved, TKind::DoubleClick, Double},    {TCame::Moved, TKind::Wheel, Wheel},
+      {TCame::DropDown, TKind::Press, {}},          {TCame::DropDown, TKind::Release, {"N release"}},
+      {TCame::DropDown, TKind::DoubleClick, {}},    {TCame::DropDown, TKind::Wheel, Wheel},
+      {TCame::DropDownFirst, TKind::Press, {}},     {TCame::DropDownFirst, TKind::Release, {"N release"}},
+      {TCame::DropDownFirst, TKind::DoubleClick, {}}, {TCame::DropDownFirst, TKind::Wheel, Wheel},
   };
-  const char* const Cames[] = {"top level shown", "child shown", "child moved"};
+  const char* const Cames[] = {"top level shown", "child shown", "child moved", "drop-down shown",
+                               "drop-down shown before the input came"};
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(Cames[int(C.Came)]) + ", kind " + std::to_string(int(C.Kind)));
     TQueuedBox* Main = root("Main", {0, 0, 300, 200});
@@ -292,11 +304,19 @@ TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
     test::Activate(Main);
     A->SetFocus();
     const TPoint OverB = B->ClientToScreen({20, 20});
+    // A list that drops down over B and holds the mouse, as a combo box's.
+    const auto dropDown = [&] {
+      TQueuedBox* N = root("N", {0, 80, 300, 200});
+      SetCapture(N->Handle());
+    };
     A->Busy = [&] {
       Log.clear();
+      if (C.Came == TCame::DropDownFirst) dropDown();
       pointerInput(C.Kind, B->Handle(), OverB);
       switch (C.Came) {
         case TCame::TopLevel: root("N", {0, 80, 300, 200}); break;
+        case TCame::DropDown: dropDown(); break;
+        case TCame::DropDownFirst: break;
         case TCame::Child: box(Main, "C", Bounds(0, 90, 200, 80))->BringToFront(); break;
         case TCame::Moved:
           E->SetBoundsRect(Bounds(0, 90, 200, 80));
@@ -308,6 +328,10 @@ TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
     RouteKey(GetFocus(), true, VK_F5, {});
     ASSERT_TRUE(test::PumpUntilIdle());
     EXPECT_EQ(Log, C.Expected);
+    const bool DroppedDown = C.Came == TCame::DropDown || C.Came == TCame::DropDownFirst;
+    if (DroppedDown && (C.Kind == TKind::Press || C.Kind == TKind::DoubleClick)) {
+      EXPECT_EQ(GetCapture(), nullptr) << "the press left the list's mode on";
+    }
     freeWindows();
     test::ResetUi();
   }

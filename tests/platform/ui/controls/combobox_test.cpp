@@ -342,6 +342,27 @@ TEST_F(ComboBoxTest, ListClosesWithoutChoosing) {
   }
 }
 
+// A click made on the form while the program was busy opening the list,
+// where the list then showed, was made before the user saw it: it closes
+// the list as a click outside does, and picks nothing.
+TEST_F(ComboBoxTest, AClickMadeBeforeTheListShowedPicksNothing) {
+  Combo->SetItemIndex(0);
+  showFocused();
+  TPoint Under;  // a row of the list to be, on the form
+  Combo->OnDropDown = TNotifyEvent([&](TObject*) {
+    Log.append("dropdown");
+    Under = Combo->ClientToScreen({10, Combo->Height() + 2 * Combo->ItemHeight()});
+    ASSERT_EQ(WindowFromPoint(Under), Form->Handle());
+    RouteMouse(Form->Handle(), TMouseAction::Down, Under, mbLeft, {});
+    RouteMouse(Form->Handle(), TMouseAction::Up, Under, mbLeft, {});
+  });
+  test::Click(Combo, buttonPoint());
+  ASSERT_TRUE(test::PumpUntilIdle());
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Log, QStringList({"dropdown", "closeup"}));
+}
+
 TEST_F(ComboBoxTest, LongListScrollsTheChosenItemIntoView) {
   Combo->SetStyle(csDropDownList);
   for (int I = 0; I < 16; ++I) Combo->Items()->Add("more " + QString::number(I));

@@ -2,6 +2,8 @@
 
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/focus.h"
+#include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
@@ -228,6 +230,32 @@ TEST_F(PagesTest, AClickOnATabAsksAndChanges) {
   test::Click(Pages, tabCentre(1));
   test::Click(Pages, {50, 100});
   EXPECT_TRUE(Log.isEmpty());
+}
+
+// A click made on the first page while the program was busy changing to
+// the second, where the second page's field then showed, was made before
+// the user saw the field: it does not reach it.
+TEST_F(PagesTest, AClickMadeBeforeTheNewPageShowedDoesNotReachItsField) {
+  TCustomControl* Old = addField(Sheets[0], Bounds(10, 10, 100, 30));
+  TCustomControl* New = addField(Sheets[1], Bounds(10, 60, 100, 30));
+  QStringList Pressed;
+  for (TCustomControl* C : {Old, New})
+    C->OnMouseDown = [&Pressed, Name = C == Old ? "old" : "new"](TObject*, TMouseButton, TShiftState, int, int) {
+      Pressed.append(Name);
+    };
+  Form->Show();
+  Old->SetFocus();
+  const TPoint OverNew = New->ClientToScreen({5, 5});
+  Pages->OnChanging = [&](TObject*, bool&) {
+    ASSERT_EQ(WindowFromPoint(OverNew), Sheets[0]->Handle());
+    RouteMouse(Sheets[0]->Handle(), TMouseAction::Down, OverNew, mbLeft, {});
+    RouteMouse(Sheets[0]->Handle(), TMouseAction::Up, OverNew, mbLeft, {});
+  };
+  test::Click(Pages, tabCentre(1));
+  ASSERT_TRUE(test::PumpUntilIdle());
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  EXPECT_TRUE(Pressed.isEmpty()) << Pressed.join(',').toStdString();
+  EXPECT_FALSE(New->Focused()) << "the click made on the old page focused the new page's field";
 }
 
 TEST_F(PagesTest, CtrlTabCyclesThroughVisibleTabsAndTheFocusFollows) {

@@ -13,9 +13,19 @@
 // hands the mouse to the cell editor it opens, hands it the release made
 // with it, so the clicks after it reach the grid; the J typed behind Alt+T
 // picks its item of the menu, the Escape, Alt+N or Alt+Y typed behind a
-// click that asks a question answers it.  Ten rounds each, every one of
-// which must work.
+// click that asks a question answers it.  A list, a menu or a page shown
+// after a click was made does not take that click: a click on the Abstract
+// box made behind the one that drops the Source list down over it closes
+// the list and picks nothing, one on the tool bar behind the click on
+// "Tools" closes the menu and opens nothing, one on a field of the page
+// that a click on the settings' tab brings leaves that field without the
+// focus; made once the list, the menu or the page shows, as a user does,
+// each works on what it shows.  Ten rounds each, every one of which must
+// work.
 #include "tests/app/x11/shippedx11fixture.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <csignal>
 #include <optional>
@@ -49,6 +59,35 @@ constexpr QPoint LevelListsUnderClear(368, 231);
 constexpr std::uint32_t ClickPace = 60;
 // Every citation of the catalog.
 constexpr const char* CitationsSql = "SELECT group_concat(number || ':' || source, '|') FROM bibliona";
+// The journal and the citation of the reference the settings' start
+// position makes current.
+constexpr const char* StartJournalSql =
+    "SELECT journal || '|' || source FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make DESC, data_input DESC";
+// Two clicks at two places of the screen: the hand moves this many ms
+// between them.
+constexpr std::uint32_t HandMoves = 150;
+// Fewer pixels than this differing between two pictures of a window are the
+// caret: the window shows the same.
+constexpr int CaretPixels = 60;
+
+// The reference editor's picture, in window coordinates (its frame and
+// caption come first): the arrow of the Source box, which drops the list of
+// journals down (above the box: below it the screen ends), the text of the
+// box, and the Abstract box above the field panel, most of which the list
+// covers when open.
+constexpr QPoint SourceArrow(490, 515);
+constexpr QRect SourceText(295, 507, 190, 16);
+constexpr QRect AbstractBox(14, 260, 880, 210);
+// A selected text or list row: white on this blue.
+constexpr QRgb Selection = qRgb(0, 120, 215);
+// The tool bar's button "Program settings", which opens the settings and
+// which the Tools menu's first item, "Journal abbreviations", covers.
+constexpr int SettingsButton = 10;
+// The settings window's picture, in window coordinates: the tab of the
+// page "Archiving" and the text of that page's "Archiver:" field, which
+// stands where the first page, "General", has the database's.
+constexpr QPoint ArchivingTab(136, 42);
+constexpr QRect ArchiverText(184, 91, 166, 15);
 
 // The classification editor's first grid, in its window's picture: the rows
 // of the root sections (CARDIOLOGY, CLINICAL PHARMACOLOGY, COMORBIDITY of
@@ -85,12 +124,12 @@ protected:
                         QString::fromLatin1(Text))
         .toInt();
   }
-  // The window of Caption that a key opened besides Before; none after the
-  // wait.
   // The whole screen as it is now, kept for review under Name.
   static void saveScreen(const QString& Name) {
     SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), Name);
   }
+  // The window of Caption that a key opened besides Before; none after the
+  // wait.
   std::optional<TShownWindow> opened(const std::set<xcb_window_t>& Before, const char* Caption) {
     std::optional<TShownWindow> Found;
     WaitUntil([&] {
@@ -109,17 +148,17 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return !UnderWindowManager() || X.Focus() == Main.Id; }, 10)) << "never focused";
   }
 
-  // The screen point of the tool bar's "Remove reference" button, found in
-  // the main window's picture once the bar shows all its buttons; none when
-  // the bar is not the walk's.
-  std::optional<QPoint> removeReferenceButton() {
+  // The screen point of the tool bar's Index-th button ("Remove reference",
+  // "Program settings" ...), found in the main window's picture once the bar
+  // shows all its buttons; none when the bar is not the walk's.
+  std::optional<QPoint> toolButton(int Index) {
     std::vector<int> Buttons;
     GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
       Buttons = toolButtons(Shot);
       return int(Buttons.size()) == ToolButtons;
     });
     if (int(Buttons.size()) != ToolButtons) return std::nullopt;
-    return areaNow(Main).topLeft() + QPoint(Buttons[RemoveReferenceButton], ToolY);
+    return areaNow(Main).topLeft() + QPoint(Buttons[Index], ToolY);
   }
 
   // ---- the classification editor's first grid
@@ -163,6 +202,140 @@ protected:
     if (!Moved)
       saveScreen(QStringLiteral("typeahead-row-%1-not-current.png").arg(Row));
     return Moved;
+  }
+
+  // ---- two clicks, the second on what the first shows
+
+  // Clicks at First, then at Second.  Made while the program is stopped,
+  // the second comes before the program shows what the first does;
+  // otherwise at an ordinary pace, once Shown holds, which may move Second
+  // to where it shows.  False when the first click showed nothing.
+  bool twoClicks(bool Stopped, QPoint First, const QPoint& Second, const std::function<bool()>& Shown) {
+    if (Stopped) {
+      whileStopped([&] {
+        clickHandedOn(First);
+        Input.After(HandMoves);
+        clickHandedOn(Second);
+      });
+      return true;
+    }
+    Input.Click(First.x(), First.y());
+    if (!WaitUntil(Shown, WindowSeconds)) return false;
+    Input.Click(Second.x(), Second.y());
+    return true;
+  }
+  // For what must not happen: Still holds now and through a further second,
+  // time for a reaction posted or on a timer.
+  static bool staysTrue(const std::function<bool()>& Still) {
+    const QDeadlineTimer Quiet(1000);
+    while (!Quiet.hasExpired()) {
+      if (!Still()) return false;
+      QThread::msleep(50);
+    }
+    return Still();
+  }
+  static QImage grab(const TShownWindow& W) { return QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage(); }
+  // W's picture once two in a row agree, the caret aside: what the input
+  // before it changed is drawn.
+  static QImage steadyPicture(const TShownWindow& W) {
+    QImage Last = grab(W), Now;
+    WaitUntil(
+        [&] {
+          Now = grab(W);
+          const bool Same = DifferingPixels(Now, Last).FewerThan(CaretPixels);
+          Last = Now;
+          return Same;
+        },
+        10);
+    return Now;
+  }
+  QPoint onScreen(const TShownWindow& W, QPoint InWindow) { return areaNow(W).topLeft() + InWindow; }
+  // W once drawn and, under a manager, focused, so that a click in it is
+  // the window's; none when W is none.
+  std::optional<TShownWindow> readyForClicks(std::optional<TShownWindow> W) {
+    if (!W) return W;
+    GrabPainted(W->Id, WindowSeconds);
+    EXPECT_TRUE(WaitUntil([&] { return !UnderWindowManager() || X.Focus() == W->Id; }, 10)) << "never focused";
+    return W;
+  }
+  // The window that opened besides Known (a drop-down list, a menu), once
+  // Drawn holds for its picture; none after the wait.
+  std::optional<TShownWindow> openedBesides(const std::set<xcb_window_t>& Known,
+                                            const std::function<bool(const QImage&)>& Drawn) {
+    std::optional<TShownWindow> Found;
+    WaitUntil(
+        [&] {
+          const std::vector<TShownWindow> New = others(Known);
+          if (!New.empty() && Drawn(grab(New.front()))) Found = New.front();
+          return Found.has_value() || !running();
+        },
+        WindowSeconds);
+    return Found;
+  }
+  // The windows shown besides Known, for a failure's message; "" for none.
+  QString leftOpen(const std::set<xcb_window_t>& Known) {
+    QStringList Names;
+    for (const TShownWindow& W : others(Known))
+      Names << (W.Popup ? QStringLiteral("a menu") : QLatin1Char('"') + W.Name + QLatin1Char('"'));
+    return Names.join(u',');
+  }
+
+  // ---- the reference editor's list of journals
+
+  // The reference editor on the current reference (F4).
+  std::optional<TShownWindow> openEditor() {
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    Input.Key(SymF4);
+    return readyForClicks(opened(Before, "Edit"));
+  }
+  // The screen row of the journal selected in the open list (Area, its
+  // picture List): the current one.
+  static std::optional<int> selectedRow(const QImage& List, const QRect& Area) {
+    const std::vector<int> Rows = runCentres(List.height(), 4, [&](int Y) {
+      int Blue = 0;
+      for (int X = 0; X < List.width(); ++X) Blue += List.pixel(X, Y) == Selection;
+      return Blue > List.width() / 2;
+    });
+    if (Rows.empty()) return std::nullopt;
+    return Area.top() + Rows.front();
+  }
+  static bool showsSelection(const QImage& List) { return selectedRow(List, List.rect()).has_value(); }
+  // A point of the open list over Editor's Abstract box and as far from the
+  // selected journal as that allows: a click there picks another journal.
+  std::optional<QPoint> otherJournal(const TShownWindow& Editor, const TShownWindow& List) {
+    const QRect Area = areaNow(List);
+    const QRect Over = Area.intersected(AbstractBox.translated(areaNow(Editor).topLeft()));
+    const std::optional<int> Selected = selectedRow(grab(List), Area);
+    if (Over.height() < 40 || !Selected) return std::nullopt;
+    const int Top = Over.top() + 10, Bottom = Over.bottom() - 10;
+    return QPoint(Area.left() + 30, std::abs(*Selected - Top) > std::abs(*Selected - Bottom) ? Top : Bottom);
+  }
+
+  // ---- the main window's menu and settings
+
+  // The main window's picture with the pointer on its caption, which hovers
+  // nothing, once drawn.
+  QImage mainAtRest() {
+    const QRect Area = areaNow(Main);
+    Input.MoveTo(Area.center().x(), Area.top() + 12);
+    return steadyPicture(Main);
+  }
+  // The settings, opened by the tool bar's button.
+  std::optional<TShownWindow> openSettings() {
+    pointAtMain();
+    const std::optional<QPoint> Button = toolButton(SettingsButton);
+    if (!Button) return std::nullopt;
+    const std::set<xcb_window_t> Before = shownNow();
+    clickHandedOn(*Button);
+    return readyForClicks(opened(Before, "Settings"));
+  }
+  // Key's value in the settings file as the program last wrote it.
+  QString setting(const char* Key) {
+    const QByteArray Prefix = QByteArray(Key) + '=';
+    for (const QByteArray& Line : contents("bibliona.ini").split('\n'))
+      if (Line.startsWith(Prefix)) return QString::fromUtf8(Line.mid(Prefix.size())).trimmed();
+    return QString();
   }
 };
 
@@ -267,7 +440,7 @@ TEST_F(TypeAheadX11Test, EscapeBehindAClickOnRemoveReferenceAnswersTheQuestion) 
   for (int Round = 0; Round < Rounds; ++Round) {
     SCOPED_TRACE(Round);
     pointAtMain();
-    const std::optional<QPoint> RemoveButton = removeReferenceButton();
+    const std::optional<QPoint> RemoveButton = toolButton(RemoveReferenceButton);
     ASSERT_TRUE(RemoveButton) << "the tool bar's buttons are not the walk's";
     const QPoint Button = *RemoveButton;
     const std::set<xcb_window_t> Before = shownNow();
@@ -359,7 +532,7 @@ TEST_F(TypeAheadX11Test, AltNOrAltYBehindAClickOnRemoveReferenceAnswersTheQuesti
       SCOPED_TRACE(std::string("Alt+") + Answer + ", round " + std::to_string(Round));
       const int Kept = CatalogValue(path("bibliona.sqlite"), Count).toInt();
       pointAtMain();
-      const std::optional<QPoint> RemoveButton = removeReferenceButton();
+      const std::optional<QPoint> RemoveButton = toolButton(RemoveReferenceButton);
       ASSERT_TRUE(RemoveButton) << "the tool bar's buttons are not the walk's";
       const QPoint Button = *RemoveButton;
       const std::set<xcb_window_t> Before = shownNow();
@@ -426,6 +599,208 @@ TEST_F(TypeAheadX11Test, AClickHandedToACellEditorLeavesTheNextClickToTheGrid) {
       FAIL() << "the click on the current cell opened no cell editor";
     }
     ASSERT_TRUE(selectRow(*W, 2)) << "the click after the one handed to the cell editor was lost";
+  }
+}
+
+// How the two clicks of the tests below come: while the program is stopped,
+// both before it shows what the first does; or at an ordinary pace, the
+// second once the first shows its list, menu or page.
+struct TClickPace {
+  const char* Name;
+  bool Stopped;
+} const Paces[] = {{"stopped", true}, {"ordinary", false}};
+
+// The arrow of the Source box drops the list of journals down over the
+// Abstract box.  A click on the Abstract box made behind the click on the
+// arrow while the program is busy closes the list as a click outside it
+// does, and picks nothing: the editor then shows what it shows after a
+// click outside the open list, for a second and more, and Escape closes it
+// with the reference's journal and citation as they were.  Made once the
+// list shows, the same click picks the journal under it, which closing the
+// editor stores.
+TEST_F(TypeAheadX11Test, AListDroppedDownTakesNoClickMadeBeforeItShowed) {
+  // Where the list shows, and what the editor shows once a click outside
+  // the list closed it.
+  std::optional<TShownWindow> W = openEditor();
+  ASSERT_TRUE(W) << "F4 opened no editor";
+  std::set<xcb_window_t> Known = shownNow();
+  const QPoint Arrow = onScreen(*W, SourceArrow);
+  Input.Click(Arrow.x(), Arrow.y());
+  std::optional<TShownWindow> List = openedBesides(Known, showsSelection);
+  ASSERT_TRUE(List) << "the arrow dropped no list down";
+  const std::optional<QPoint> Covered = otherJournal(*W, *List);
+  ASSERT_TRUE(Covered) << "the list covers too little of the Abstract box";
+  const QPoint Outside(areaNow(*List).right() + 100, Covered->y());
+  ASSERT_TRUE(AbstractBox.translated(areaNow(*W).topLeft()).contains(Outside)) << "the list covers the Abstract box whole";
+  Input.Click(Outside.x(), Outside.y());
+  ASSERT_TRUE(waitGone(List->Id, 10)) << "a click outside left the list open";
+  const QImage Unpicked = steadyPicture(*W);
+  SaveForReview(Unpicked, QStringLiteral("typeahead-list-closed.png"));
+  escape(*W);
+
+  for (const TClickPace& Pace : Paces) {
+    for (int Round = 0; Round < Rounds; ++Round) {
+      SCOPED_TRACE(std::string(Pace.Name) + ", round " + std::to_string(Round));
+      const QString Kept = CatalogValue(path("bibliona.sqlite"), StartJournalSql);
+      W = openEditor();
+      ASSERT_TRUE(W) << "F4 opened no editor";
+      Known = shownNow();
+      QPoint Target = *Covered;
+      QImage Dropped;
+      const auto dropped = [&] {
+        List = openedBesides(Known, showsSelection);
+        if (!List) return false;
+        Dropped = grab(*W);
+        const std::optional<QPoint> Other = otherJournal(*W, *List);
+        if (Other) Target = *Other;
+        return Other.has_value();
+      };
+      // The list opened on the journal the last round picked: the click
+      // goes where it shows another.
+      ASSERT_TRUE(twoClicks(Pace.Stopped, Arrow, Target, dropped)) << "the arrow dropped no list down";
+      if (Pace.Stopped) {
+        QImage Now;
+        const auto closedUnpicked = [&] {
+          Now = grab(*W);
+          return others(Known).empty() && DifferingPixels(Now, Unpicked).FewerThan(CaretPixels);
+        };
+        if (!WaitUntil(closedUnpicked, WindowSeconds) || !staysTrue(closedUnpicked)) {
+          const QString Picture =
+              SaveForReview(Now, QStringLiteral("typeahead-list-after-stopped-clicks-%1.png").arg(Round));
+          const QString Open = leftOpen(Known);
+          FAIL() << (Open.isEmpty() ? "the click behind the arrow picked a journal: "
+                                    : "the clicks left " + Open.toStdString() + " open: ")
+                 << Picture.toStdString();
+        }
+        escape(*W);
+        EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), StartJournalSql), Kept) << "the reference changed";
+        continue;
+      }
+      const auto picked = [&] {
+        return others(Known).empty() &&
+               DifferingPixels(grab(*W).copy(SourceText), Dropped.copy(SourceText)).AtLeast(CaretPixels);
+      };
+      if (!WaitUntil(picked, WindowSeconds)) {
+        const QString Picture = SaveForReview(grab(*W), QStringLiteral("typeahead-list-no-pick-%1.png").arg(Round));
+        FAIL() << "the click on the open list picked no journal: " << Picture.toStdString();
+      }
+      closeByCaption(*W);
+      const QString Stored = CatalogValue(path("bibliona.sqlite"), StartJournalSql);
+      EXPECT_NE(Stored.section(u'|', 0, 0), Kept.section(u'|', 0, 0)) << "the journal picked was not stored";
+      EXPECT_EQ(Stored.section(u'|', 1), Kept.section(u'|', 1)) << "the citation changed";
+    }
+  }
+}
+
+// "Tools" on the menu bar opens its menu over the tool bar, its first item
+// "Journal abbreviations" over the button "Program settings".  A click on
+// that button made behind the click on "Tools" while the program is busy
+// closes the menu and opens nothing: F4 typed afterwards (which goes to a
+// menu still open) opens the reference editor and nothing else, and once
+// Escape closed it the main window shows what it showed before.  Made once
+// the menu shows, the same click picks the item.
+TEST_F(TypeAheadX11Test, AMenuTakesNoClickMadeBeforeItShowed) {
+  // Where the menu shows: Alt+T opens it, Escape closes it.
+  pointAtMain();
+  std::set<xcb_window_t> Known = shownNow();
+  Input.Chord(SymAlt, TKeySym('t'));
+  const std::optional<TShownWindow> Menu = waitForNew(Known, 10, /*Popup=*/true);
+  ASSERT_TRUE(Menu) << "Alt+T opened no menu";
+  const QRect MenuArea = areaNow(*Menu);
+  Input.Key(SymEscape);
+  ASSERT_TRUE(waitGone(Menu->Id, 10)) << "Escape left the menu open";
+  // "Tools" on the bar above the menu's left end.
+  const QPoint Tools = MenuArea.topLeft() + QPoint(16, -10);
+  const std::optional<QPoint> Button = toolButton(SettingsButton);
+  ASSERT_TRUE(Button) << "the tool bar's buttons are not the walk's";
+  ASSERT_TRUE(MenuArea.adjusted(4, 4, -4, -4).contains(*Button)) << "the menu does not cover the settings button";
+
+  for (const TClickPace& Pace : Paces) {
+    for (int Round = 0; Round < Rounds; ++Round) {
+      SCOPED_TRACE(std::string(Pace.Name) + ", round " + std::to_string(Round));
+      pointAtMain();
+      const QImage Before = mainAtRest();
+      Known = shownNow();
+      const auto menuShown = [&] {
+        for (const TShownWindow& Shown : others(Known))
+          if (Shown.Popup) return true;
+        return false;
+      };
+      ASSERT_TRUE(twoClicks(Pace.Stopped, Tools, *Button, menuShown)) << "the click on Tools opened no menu";
+      if (!Pace.Stopped) {
+        const std::optional<TShownWindow> W = opened(Known, "Journal abbreviations");
+        if (!W) {
+          saveScreen(QStringLiteral("typeahead-menu-no-item-%1.png").arg(Round));
+          FAIL() << "the click on the open menu opened no journal abbreviations; open: "
+                 << leftOpen(Known).toStdString();
+        }
+        closeByCaption(*W);
+        EXPECT_EQ(leftOpen(Known), QString()) << "the click on the menu opened more";
+        continue;
+      }
+      mainAtRest();
+      Input.Key(SymF4);
+      std::vector<TShownWindow> Opened;
+      WaitUntil([&] {
+        Opened = windowsBesides(Known);
+        return !Opened.empty() || !running();
+      });
+      if (Opened.size() != 1 || Opened.front().Name.trimmed() != QLatin1String("Edit")) {
+        saveScreen(QStringLiteral("typeahead-menu-stopped-%1.png").arg(Round));
+        FAIL() << "F4 behind the clicks did not open the editor alone; open: " << leftOpen(Known).toStdString();
+      }
+      escape(Opened.front());
+      EXPECT_EQ(leftOpen(Known), QString()) << "the clicks left this open";
+      const QImage After = mainAtRest();
+      const TPixelDifference Changed = DifferingPixels(After, Before);
+      if (!Changed.FewerThan(CaretPixels)) {
+        SaveForReview(Before, QStringLiteral("typeahead-menu-main-before-%1.png").arg(Round));
+        ADD_FAILURE() << "the main window changed in " << Changed.Count << " pixels: "
+                      << SaveForReview(After, QStringLiteral("typeahead-menu-main-after-%1.png").arg(Round))
+                             .toStdString();
+      }
+    }
+  }
+}
+
+// The settings open on their page "General".  A click on the tab
+// "Archiving" and one on that page's "Archiver:" field, made while the
+// program is busy, show the page, and the field does not take the click
+// (made on "General", which is gone): the text typed afterwards does not
+// show in the field for a second and more, and Save (Return) stores no
+// archiver with it.  Made once the page shows, the click on the field
+// takes the text typed behind it, which shows there and Save stores.
+TEST_F(TypeAheadX11Test, APageATabBringsTakesNoClickMadeBeforeItShowed) {
+  for (const TClickPace& Pace : Paces) {
+    for (int Round = 0; Round < Rounds; ++Round) {
+      SCOPED_TRACE(std::string(Pace.Name) + ", round " + std::to_string(Round));
+      const QByteArray Typed = QByteArray("ZQXJ") + char('A' + Round);
+      const std::optional<TShownWindow> W = openSettings();
+      ASSERT_TRUE(W) << "the tool bar's settings button opened no settings";
+      const QImage General = steadyPicture(*W);
+      const auto pageShown = [&] { return DifferingPixels(grab(*W), General).AtLeast(10 * CaretPixels); };
+      const QPoint Field = onScreen(*W, ArchiverText.center());
+      ASSERT_TRUE(twoClicks(Pace.Stopped, onScreen(*W, ArchivingTab), Field, pageShown))
+          << "the click on the tab showed no page";
+      ASSERT_TRUE(WaitUntil(pageShown, WindowSeconds)) << "the click on the tab showed no page";
+      // Under a manager the keys come behind the press it hands on.
+      EXPECT_TRUE(WaitUntil([&] { return Input.PointerFree(); })) << "the click stayed with the window manager";
+      const QImage Page = steadyPicture(*W);
+      type(Typed);
+      const auto fieldShowsTyping = [&] {
+        return DifferingPixels(grab(*W).copy(ArchiverText), Page.copy(ArchiverText)).AtLeast(CaretPixels);
+      };
+      const bool AsExpected =
+          Pace.Stopped ? staysTrue([&] { return !fieldShowsTyping(); }) : WaitUntil(fieldShowsTyping, WindowSeconds);
+      const QString Picture =
+          SaveForReview(grab(*W), QStringLiteral("typeahead-page-%1-%2.png").arg(Pace.Name).arg(Round));
+      EXPECT_TRUE(AsExpected) << (Pace.Stopped ? "the typing shows in the field: " : "the typing shows nowhere: ")
+                              << Picture.toStdString();
+      Input.Key(SymReturn);
+      ASSERT_TRUE(waitGone(W->Id)) << "Return left the settings open";
+      EXPECT_EQ(setting("Arc1").contains(QString::fromLatin1(Typed)), !Pace.Stopped)
+          << "the archiver stored is \"" << setting("Arc1").toStdString() << '"';
+    }
   }
 }
 

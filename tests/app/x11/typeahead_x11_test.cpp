@@ -27,7 +27,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <csignal>
 #include <optional>
 #include <set>
 
@@ -107,14 +106,6 @@ protected:
     ASSERT_TRUE(waitForMainWindow()) << "no main window";
   }
 
-  // Runs Input while the program is stopped: the server keeps what it makes
-  // for the program until it runs again.
-  void whileStopped(const std::function<void()>& Input) {
-    const qint64 Pid = Program->processId();
-    ASSERT_EQ(::kill(pid_t(Pid), SIGSTOP), 0);
-    Input();
-    ASSERT_EQ(::kill(pid_t(Pid), SIGCONT), 0);
-  }
   void type(const QByteArray& Text) {
     for (char C : Text) Input.Key(TKeySym(static_cast<unsigned char>(C)));
   }
@@ -207,15 +198,18 @@ protected:
   // ---- two clicks, the second on what the first shows
 
   // Clicks at First, then at Second.  Made while the program is stopped,
-  // the second comes before the program shows what the first does;
-  // otherwise at an ordinary pace, once Shown holds, which may move Second
-  // to where it shows.  False when the first click showed nothing.
-  bool twoClicks(bool Stopped, QPoint First, const QPoint& Second, const std::function<bool()>& Shown) {
+  // the second comes before the program shows what the first does, and
+  // Behind comes behind it in the same stop; otherwise at an ordinary pace,
+  // once Shown holds, which may move Second to where it shows.  False when
+  // the first click showed nothing.
+  bool twoClicks(bool Stopped, QPoint First, const QPoint& Second, const std::function<bool()>& Shown,
+                 const std::function<void()>& Behind = [] {}) {
     if (Stopped) {
       whileStopped([&] {
         clickHandedOn(First);
         Input.After(HandMoves);
         clickHandedOn(Second);
+        Behind();
       });
       return true;
     }
@@ -314,12 +308,10 @@ protected:
 
   // ---- the main window's menu and settings
 
-  // The main window's picture with the pointer on its caption, which hovers
-  // nothing, once drawn.
-  QImage mainAtRest() {
+  // The pointer on the main window's caption, where it hovers nothing.
+  void restOnCaption() {
     const QRect Area = areaNow(Main);
     Input.MoveTo(Area.center().x(), Area.top() + 12);
-    return steadyPicture(Main);
   }
   // The settings, opened by the tool bar's button.
   std::optional<TShownWindow> openSettings() {
@@ -695,10 +687,12 @@ TEST_F(TypeAheadX11Test, AListDroppedDownTakesNoClickMadeBeforeItShowed) {
 // "Tools" on the menu bar opens its menu over the tool bar, its first item
 // "Journal abbreviations" over the button "Program settings".  A click on
 // that button made behind the click on "Tools" while the program is busy
-// closes the menu and opens nothing: F4 typed afterwards (which goes to a
-// menu still open) opens the reference editor and nothing else, and once
+// closes the menu and opens nothing: F4 typed behind it (which a menu still
+// open would take) opens the reference editor and nothing else, and once
 // Escape closed it the main window shows what it showed before.  Made once
-// the menu shows, the same click picks the item.
+// the menu shows, the same click picks the item.  (F4 typed once the
+// program runs again may come while the menu shows, before the program
+// took the click that closes it: the menu takes it then.)
 TEST_F(TypeAheadX11Test, AMenuTakesNoClickMadeBeforeItShowed) {
   // Where the menu shows: Alt+T opens it, Escape closes it.
   pointAtMain();
@@ -719,14 +713,16 @@ TEST_F(TypeAheadX11Test, AMenuTakesNoClickMadeBeforeItShowed) {
     for (int Round = 0; Round < Rounds; ++Round) {
       SCOPED_TRACE(std::string(Pace.Name) + ", round " + std::to_string(Round));
       pointAtMain();
-      const QImage Before = mainAtRest();
+      restOnCaption();
+      const QImage Before = steadyPicture(Main);
       Known = shownNow();
       const auto menuShown = [&] {
         for (const TShownWindow& Shown : others(Known))
           if (Shown.Popup) return true;
         return false;
       };
-      ASSERT_TRUE(twoClicks(Pace.Stopped, Tools, *Button, menuShown)) << "the click on Tools opened no menu";
+      const auto typeF4 = [&] { Input.Key(SymF4); };
+      ASSERT_TRUE(twoClicks(Pace.Stopped, Tools, *Button, menuShown, typeF4)) << "the click on Tools opened no menu";
       if (!Pace.Stopped) {
         const std::optional<TShownWindow> W = opened(Known, "Journal abbreviations");
         if (!W) {
@@ -738,8 +734,6 @@ TEST_F(TypeAheadX11Test, AMenuTakesNoClickMadeBeforeItShowed) {
         EXPECT_EQ(leftOpen(Known), QString()) << "the click on the menu opened more";
         continue;
       }
-      mainAtRest();
-      Input.Key(SymF4);
       std::vector<TShownWindow> Opened;
       WaitUntil([&] {
         Opened = windowsBesides(Known);
@@ -747,15 +741,19 @@ TEST_F(TypeAheadX11Test, AMenuTakesNoClickMadeBeforeItShowed) {
       });
       if (Opened.size() != 1 || Opened.front().Name.trimmed() != QLatin1String("Edit")) {
         saveScreen(QStringLiteral("typeahead-menu-stopped-%1.png").arg(Round));
-        FAIL() << "F4 behind the clicks did not open the editor alone; open: " << leftOpen(Known).toStdString();
+        FAIL() << "F4 behind the clicks did not open the editor alone; open: "
+               << (Opened.empty() ? std::string("nothing") : leftOpen(Known).toStdString());
       }
       escape(Opened.front());
       EXPECT_EQ(leftOpen(Known), QString()) << "the clicks left this open";
-      const QImage After = mainAtRest();
-      const TPixelDifference Changed = DifferingPixels(After, Before);
-      if (!Changed.FewerThan(CaretPixels)) {
+      restOnCaption();
+      QImage After;
+      if (!WaitUntil([&] {
+            After = grab(Main);
+            return DifferingPixels(After, Before).FewerThan(CaretPixels);
+          })) {
         SaveForReview(Before, QStringLiteral("typeahead-menu-main-before-%1.png").arg(Round));
-        ADD_FAILURE() << "the main window changed in " << Changed.Count << " pixels: "
+        ADD_FAILURE() << "the main window changed: "
                       << SaveForReview(After, QStringLiteral("typeahead-menu-main-after-%1.png").arg(Round))
                              .toStdString();
       }

@@ -6,15 +6,21 @@
 // its bottom-right corner; under the manager the main window minimizes by
 // its caption's button and comes back as the task bar brings it, and moves
 // by Alt and a drag in it, and a click on the main window brings a
-// question minimized by the manager back.  The
-// places are read from the server: under a manager the window system drags
-// the window, without one the program does.
+// question minimized by the manager back; a modal window the manager
+// minimizes (the reference editor, Search, Statistics, the buffer, the
+// question) comes back at once, and the keys and the click made at the main
+// window while it was out of sight act on nothing, whether the program is
+// stopped meanwhile or runs.  The places are read from the server: under a
+// manager the window system drags the window, without one the program does.
 #include "tests/app/x11/shippedx11fixture.h"
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 namespace {
@@ -38,6 +44,10 @@ constexpr QRect OtherRowBand(14, 668, 700, 14);
 constexpr QPoint CitationBox(300, 400);
 constexpr int StatusBarFromBottom = 8;
 constexpr TKeySym SymF2 = TKeySym(0xffbf);
+// What a test types to see a field take the keyboard.
+constexpr TKeySym TypedDigits[] = {TKeySym('1'), TKeySym('9'), TKeySym('8'), TKeySym('4')};
+// More pixels than a blinking caret changes.
+constexpr int MoreThanACaret = 40;
 // How far a window may land from where the pointer puts it: the frame's
 // rounding.
 constexpr int Rounding = 2;
@@ -66,10 +76,15 @@ protected:
   // The window of Caption that Key on the main window opens, painted; none
   // after the wait.
   std::optional<TShownWindow> open(TKeySym Key, const char* Caption) {
+    return open([&] { keyOver(Main, Key); }, Caption);
+  }
+  // The window of Caption that Act on the main window opens, painted; none
+  // after the wait.
+  std::optional<TShownWindow> open(const std::function<void()>& Act, const char* Caption) {
     const std::set<xcb_window_t> Before = shownNow();
     std::optional<TShownWindow> Found;
     tries(
-        std::string("opening ") + Caption, [&] { keyOver(Main, Key); },
+        std::string("opening ") + Caption, Act,
         [&] {
           for (const TShownWindow& W : windowsBesides(Before))
             if (W.Name.trimmed() == QLatin1String(Caption)) Found = W;
@@ -77,6 +92,19 @@ protected:
         });
     if (Found) picture(*Found, QStringLiteral("framedrag-") + QString::fromLatin1(Caption));
     return Found;
+  }
+
+  // A click on the main window's tool button Button, found in its picture
+  // once the bar shows all its buttons.
+  void clickToolButton(int Button) {
+    std::vector<int> Buttons;
+    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+      Buttons = toolButtons(Shot);
+      return int(Buttons.size()) == ToolButtons;
+    });
+    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    X.Activate(Main.Id);
+    clickAt(areaNow(Main), QPoint(Buttons[Button], ToolY));
   }
 
   // Drags W by its window point Grip by Delta with the left button, as a
@@ -126,10 +154,12 @@ protected:
   }
   // Whether W takes typing: digits typed change its picture by more than a
   // blinking caret does.
-  bool takesTyping(const TShownWindow& W, const QString& Name) {
+  bool takesTyping(const TShownWindow& W, const QString& Name) { return takesKeys(W, TypedDigits, Name); }
+  // Whether W takes Keys: they change its picture by more than a blinking
+  // caret does.
+  bool takesKeys(const TShownWindow& W, std::span<const TKeySym> Keys, const QString& Name) {
     const QImage Before = GrabPainted(W.Id, 10);
-    for (const char Digit : {'1', '9', '8', '4'}) Input.Key(TKeySym(Digit));
-    constexpr int MoreThanACaret = 40;
+    for (const TKeySym Key : Keys) Input.Key(Key);
     const bool Took = WaitUntil(
         [&] {
           return DifferingPixels(Before, QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage())
@@ -197,9 +227,11 @@ protected:
   // cannot see.
   bool comesBackWhenMinimized(const TShownWindow& W) {
     X.Iconify(W.Id);
-    return WaitUntil(
-        [&] { return shownNormal(W) && X.OnTopAt(W.Id, areaNow(W).center()) && X.Focus() == W.Id; },
-        WindowSeconds);
+    return WaitUntil([&] { return inFront(W); }, WindowSeconds);
+  }
+  // W is shown normal, on top and with the keyboard.
+  bool inFront(const TShownWindow& W) {
+    return shownNormal(W) && X.OnTopAt(W.Id, areaNow(W).center()) && X.Focus() == W.Id;
   }
 };
 
@@ -322,28 +354,310 @@ TEST_F(FrameDragX11Test, AModalWindowTheManagerMinimizesComesBackAtOnceUnderAMan
 TEST_F(FrameDragX11Test, AMinimizedQuestionComesBackAtOnceUnderAManager) {
   const char* const Count = "SELECT count(*) FROM bibliona";
   const QString Kept = CatalogValue(path("bibliona.sqlite"), Count);
-  std::vector<int> Buttons;
-  GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
-    Buttons = toolButtons(Shot);
-    return int(Buttons.size()) == ToolButtons;
-  });
-  ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
-  const QPoint Button(Buttons[RemoveReferenceButton], ToolY);
-  const std::set<xcb_window_t> Before = shownNow();
-  std::optional<TShownWindow> Box;
-  tries(
-      "Remove reference", [&] { X.Activate(Main.Id); clickAt(areaNow(Main), Button); },
-      [&] {
-        for (const TShownWindow& W : windowsBesides(Before))
-          if (W.Name.trimmed() == QLatin1String("Warning")) Box = W;
-        return Box.has_value() || !running();
-      });
+  const std::optional<TShownWindow> Box = open([&] { clickToolButton(RemoveReferenceButton); }, "Warning");
   ASSERT_TRUE(Box) << "\"Remove reference\" asked no question";
-  picture(*Box, QStringLiteral("framedrag-question"));
   ASSERT_TRUE(comesBackWhenMinimized(*Box)) << "minimized by the manager, the question stayed out of sight";
   Input.Key(SymEscape);
   EXPECT_TRUE(waitGone(Box->Id)) << "Escape left the question open";
   EXPECT_EQ(CatalogValue(path("bibliona.sqlite"), Count), Kept) << "a reference was removed";
+}
+
+// ---- input made while a modal window is minimized
+
+// How a case's window opens from the main window.
+enum class TOpening {
+  Key,         // Key over it
+  MenuItem,    // Alt and the bar title's access key Key, then the item's, Item
+  ToolButton,  // a click on its tool button Button
+};
+
+constexpr TKeySym SymQ = TKeySym('Q');
+
+struct TOutOfSightCase {
+  const char* Name;  // in the traces and the pictures' names
+  const char* Caption;
+  TOpening Opening;
+  TKeySym Key;
+  TKeySym Item;
+  int Button;
+  // Typed while the window is out of sight (0: none), each of which would
+  // show had it reached the window: the Qs in the editor's citation, Escape
+  // closing Search, the buffer or the question (which it answers), Return
+  // opening Statistics' histogram.
+  std::array<TKeySym, 3> Typed;
+  // The control that has the keyboard at the start takes typing; else Tab
+  // moves the keyboard on, which shows too.
+  bool TextField;
+  // Statistics counts after it shows, and a Return typed meanwhile opens the
+  // histogram only once the counts are in.
+  bool Counts;
+  // Closed by the caption's close button, which stores what the editor
+  // holds; else by Escape, which stores nothing.
+  bool ClosedByStoring;
+};
+
+constexpr TOutOfSightCase OutOfSightCases[] = {
+    {"editor", "Edit", TOpening::Key, SymF4, {}, 0, {SymQ, SymQ}, true, false, true},
+    {"search", "Search", TOpening::Key, SymF6, {}, 0, {SymEscape, SymQ, SymQ}, true, false, false},
+    {"statistics", "Statistics", TOpening::MenuItem, TKeySym('p'), TKeySym('t'), 0, {SymReturn}, false, true, false},
+    {"buffer", "Reference sampling", TOpening::MenuItem, TKeySym('a'), TKeySym('r'), 0, {SymEscape}, false, false,
+     false},
+    {"question", "Warning", TOpening::ToolButton, {}, {}, RemoveReferenceButton, {SymEscape}, false, false, false},
+};
+
+// What the windows could change in the catalog: the references (the
+// fields of the editor's that take typing) and the buffer's.
+constexpr const char* CatalogContentSql =
+    "SELECT (SELECT count(*) || ':' || group_concat(number || ':' || sbgr4_nmb || ':' || coalesce(source, '') || ':' "
+    "|| coalesce(author, '') || ':' || coalesce(data_make, '') || ':' || coalesce(journal, '') || ':' || "
+    "coalesce(file_doc, '') || ':' || coalesce(doi, ''), '|') FROM (SELECT * FROM bibliona ORDER BY rowid)) || '#' "
+    "|| (SELECT count(*) || ':' || group_concat(number || ':' || coalesce(source, ''), '|') FROM (SELECT * FROM "
+    "cat_arc ORDER BY rowid))";
+// The main window's reference list: the column of its left margin, which
+// a row's highlight fills, and a point of its first row, current at the
+// start.
+constexpr int ListMarginX = 13;
+constexpr int FirstRowY = 455;
+// The main window below its tool bar and a hint shown under it.
+constexpr int BelowToolBar = 120;
+// Statistics' "Histogram" from the window's bottom-left corner: its caption
+// turns black once the counts are in.
+constexpr QPoint HistogramFromCorner(77, 25);
+constexpr QSize HistogramCaption(80, 14);
+constexpr int HistogramCaptionInk = 20;
+// With the program running, the window may be shown again before the
+// server has taken the keys typed once it was out of sight: then nothing
+// tells where they belonged, and the round is made once more, on a new copy
+// of the program, this many times in all.
+constexpr int RunningAttempts = 3;
+
+class OutOfSightX11Test : public FrameDragX11Test {
+protected:
+  std::optional<TShownWindow> open(const TOutOfSightCase& C) {
+    switch (C.Opening) {
+    case TOpening::Key:
+      return FrameDragX11Test::open(C.Key, C.Caption);
+    case TOpening::MenuItem:
+      return FrameDragX11Test::open(
+          [&] {
+            X.Activate(Main.Id);
+            const QPoint Centre = areaNow(Main).center();
+            Input.MoveTo(Centre.x(), Centre.y());
+            Input.Chord(SymAlt, C.Key);
+            Input.Key(C.Item);
+          },
+          C.Caption);
+    case TOpening::ToolButton:
+      return FrameDragX11Test::open([&] { clickToolButton(C.Button); }, C.Caption);
+    }
+    return std::nullopt;
+  }
+  // Statistics shows its counts: "Histogram" is enabled.
+  bool countsIn(const TShownWindow& W) {
+    return WaitUntil(
+        [&] {
+          const QImage Shot = GrabPainted(W.Id, 2);
+          const QRect Caption(QPoint(HistogramFromCorner.x(), Shot.height() - HistogramFromCorner.y()) -
+                                  QPoint(HistogramCaption.width() / 2, HistogramCaption.height() / 2),
+                              HistogramCaption);
+          int Ink = 0;
+          for (int Y = Caption.top(); Y <= Caption.bottom(); ++Y)
+            for (int X = Caption.left(); X <= Caption.right(); ++X)
+              Ink += Shot.valid(X, Y) && qGray(Shot.pixel(X, Y)) < 40;
+          return Ink > HistogramCaptionInk;
+        },
+        WindowSeconds);
+  }
+  // Whether W is seen going out of sight, looked for without a pause: the
+  // program, running, shows it again within milliseconds, and a look may
+  // miss that.
+  bool seenOutOfSight(const TShownWindow& W) {
+    QDeadlineTimer Deadline(HandOverSeconds * 1000);
+    while (!outOfSight(W))
+      if (Deadline.hasExpired()) return false;
+    return true;
+  }
+  // W is not in the manager's normal state (WM_STATE, one round trip).
+  bool outOfSight(const TShownWindow& W) {
+    constexpr std::uint32_t NormalState = 1;
+    const QByteArray State = X.Property(W.Id, WmState);
+    std::uint32_t Now = 0;
+    if (State.size() >= int(sizeof Now)) std::memcpy(&Now, State.constData(), sizeof Now);
+    return Now != NormalState;
+  }
+  // A round that failed or told nothing may leave a window of the program
+  // up: the next starts on a new copy.
+  void startAgain() {
+    Program->kill();
+    Program->waitForFinished();
+    start();
+    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+  }
+
+  // How a round went: failed, and so maybe left a window up, or untold.
+  enum class TRound { Passed, Failed, Untold };
+  TRound roundOutOfSight(const TOutOfSightCase& C, bool Stopped);
+  // The failures reported so far in this test.
+  static int failures() {
+    const ::testing::TestResult* Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int Failed = 0;
+    for (int I = 0; I < Result->total_part_count(); ++I) Failed += Result->GetTestPartResult(I).failed();
+    return Failed;
+  }
+  void judgeTheWindowBack(const TOutOfSightCase& C, const TShownWindow& W, const QString& Round);
+
+  const xcb_atom_t WmState = X.Atom("WM_STATE");
+};
+
+// C's window is opened and minimized by the manager, and the keys C types
+// are made at the main window while it is out of sight: with the program
+// stopped, and then a click on the main window's list too, all taken once
+// it runs again; or with the program running, right after the window went.
+// Untold when the program was running and showed the window again before
+// the server took the keys.
+OutOfSightX11Test::TRound OutOfSightX11Test::roundOutOfSight(const TOutOfSightCase& C, bool Stopped) {
+  const int FailedBefore = failures();
+  const auto outcome = [&] { return failures() > FailedBefore ? TRound::Failed : TRound::Passed; };
+  const QString Round =
+      QStringLiteral("out-of-sight-%1-%2").arg(QLatin1String(C.Name), QLatin1String(Stopped ? "stopped" : "running"));
+  const QString Catalog = path("bibliona.sqlite");
+  const QImage MainBefore = GrabPainted(Main.Id, WindowSeconds);
+  const std::optional<TShownWindow> W = open(C);
+  [&] {
+    ASSERT_TRUE(W) << "no window \"" << C.Caption << "\"";
+    ASSERT_TRUE(WaitUntil([&] { return inFront(*W); }, WindowSeconds)) << "it opened out of the front";
+    if (C.Counts) {
+      ASSERT_TRUE(countsIn(*W)) << "\"Histogram\" never enabled";
+    }
+  }();
+  if (outcome() == TRound::Failed) return TRound::Failed;
+  const QString Content = CatalogValue(Catalog, CatalogContentSql);
+  const QPoint Row = areaNow(Main).topLeft() + OtherRow;
+  const auto type = [&] {
+    Input.MoveTo(Row.x(), Row.y());
+    for (const TKeySym Key : C.Typed)
+      if (Key) Input.Key(Key);
+  };
+  const auto untold = [&](const char* Why) {
+    std::printf("%s: %s\n", Round.toUtf8().constData(), Why);
+    return TRound::Untold;
+  };
+  if (Stopped) {
+    bool Hidden = false;
+    whileStopped([&] {
+      X.Iconify(W->Id);
+      Hidden = WaitUntil([&] { return outOfSight(*W); }, WindowSeconds);
+      if (!Hidden) return;
+      type();
+      Input.Click(Row.x(), Row.y());
+    });
+    EXPECT_TRUE(Hidden) << "the manager left it shown";
+    if (!Hidden) return TRound::Failed;
+  } else {
+    // The program shows the window again within milliseconds, long before
+    // a user's next key: the keys come as soon as the server shows it out
+    // of sight, and tell only when the server took them before it showed
+    // the window again.
+    X.Iconify(W->Id);
+    if (!seenOutOfSight(*W)) return untold("never seen out of sight");
+    type();
+    if (!outOfSight(*W)) return untold("shown again before the server took the keys");
+  }
+  judgeTheWindowBack(C, *W, Round);
+  if (outcome() == TRound::Failed) return TRound::Failed;
+
+  // Closed, the window leaves the main window as it was: the click made on
+  // its list while the window was out of sight picked no row.  The editor's
+  // store shows in the main window (a row's height may change with its
+  // citation): there the first row is still the current one.
+  if (C.ClosedByStoring) {
+    closeByCaption(*W);
+  } else {
+    escape(*W);
+  }
+  const QRgb Highlight = MainBefore.pixel(ListMarginX, FirstRowY);
+  const QRect BelowTheBar = MainBefore.rect().adjusted(0, BelowToolBar, 0, 0);
+  QImage MainAfter;
+  if (!WaitUntil(
+          [&] {
+            MainAfter = GrabPainted(Main.Id, 10);
+            const bool RowKept = MainAfter.pixel(ListMarginX, FirstRowY) == Highlight &&
+                                 MainAfter.pixel(ListMarginX, OtherRow.y()) != Highlight;
+            return RowKept && (C.ClosedByStoring || DifferingPixels(MainBefore.copy(BelowTheBar),
+                                                                    MainAfter.copy(BelowTheBar))
+                                                        .FewerThan(MoreThanACaret));
+          },
+          WindowSeconds)) {
+    SaveForReview(MainBefore, QStringLiteral("framedrag-%1-main-before.png").arg(Round));
+    ADD_FAILURE() << "the main window changed: "
+                  << SaveForReview(MainAfter, QStringLiteral("framedrag-%1-main-after.png").arg(Round)).toStdString();
+  }
+  const QString Now = CatalogValue(Catalog, CatalogContentSql);
+  if (C.ClosedByStoring) {
+    EXPECT_NE(Now, Content) << "the close stored nothing, not even the digits typed once it was back";
+    EXPECT_EQ(Now.count(u'Q'), Content.count(u'Q')) << "a Q typed while it was out of sight was stored";
+  } else {
+    EXPECT_EQ(Now, Content) << "the catalog changed";
+  }
+  return outcome();
+}
+
+// W is back in front with the keyboard, still open, and nothing else of the
+// program opened.
+void OutOfSightX11Test::judgeTheWindowBack(const TOutOfSightCase& C, const TShownWindow& W, const QString& Round) {
+  const std::set<xcb_window_t> Known = {Main.Id, W.Id};
+  // Closed (the manager withdraws it) or behind another window of the
+  // program, it comes back no more.
+  bool Back = false;
+  WaitUntil(
+      [&] { return (Back = inFront(W)) || X.Property(W.Id, WmState).isEmpty() || !windowsBesides(Known).empty(); },
+      WindowSeconds);
+  if (!Back) {
+    QStringList Names;
+    for (const TShownWindow& Shown : others({})) Names << Shown.Name;
+    FAIL() << "it never came back in front with the keyboard: "
+           << SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                            QStringLiteral("framedrag-%1-not-back.png").arg(Round))
+                  .toStdString()
+           << "; shown: " << Names.join(u',').toStdString() << "; it is "
+           << (X.Property(W.Id, WmState).isEmpty() ? "closed" : outOfSight(W) ? "minimized" : "shown")
+           << "; the focus " << X.Focus() << " (main " << Main.Id << ", it " << W.Id << ")";
+  }
+  picture(W, QStringLiteral("framedrag-%1-back").arg(Round));
+  // Made after it came back, these keys are taken after those typed out of
+  // sight: once they show, those have been handled.
+  constexpr TKeySym TabKey[] = {SymTab};
+  EXPECT_TRUE(C.TextField ? takesTyping(W, Round) : takesKeys(W, TabKey, Round))
+      << "it came back without the keyboard";
+  QStringList New;
+  for (const TShownWindow& Shown : windowsBesides(Known)) New << Shown.Name;
+  EXPECT_TRUE(New.isEmpty()) << "input made while it was out of sight opened " << New.join(u',').toStdString();
+}
+
+// No key and no click acts on a modal window the manager minimized (openbox
+// offers that in its window menu on every window): it comes back at once,
+// in front with the keyboard, and what was typed at the main window and
+// clicked on its list while it was out of sight acted on nothing, whether
+// the program took it at once or only once it ran again: the window is
+// still open, nothing else opened, the main window's list kept its row, and
+// the catalog holds what it held (the editor's close stores only what was
+// typed once it was back).
+TEST_F(OutOfSightX11Test, InputMadeWhileAModalWindowIsMinimizedActsOnNothingUnderAManager) {
+  std::string Untold;
+  for (const TOutOfSightCase& C : OutOfSightCases)
+    for (const bool Stopped : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Stopped ? ", the program stopped" : ", the program running"));
+      TRound Round = TRound::Untold;
+      for (int Attempt = 0; Attempt < RunningAttempts && Round == TRound::Untold; ++Attempt) {
+        Round = roundOutOfSight(C, Stopped);
+        if (Round != TRound::Passed) startAgain();
+      }
+      if (Round == TRound::Untold) Untold += std::string(" ") + C.Name;
+    }
+  // How often the program running left too little time to tell is worth
+  // knowing, as the tries are.
+  std::printf("rounds with the program running that told nothing:%s\n", Untold.empty() ? " none" : Untold.c_str());
+  RecordProperty("untold", Untold.empty() ? "none" : Untold);
 }
 
 // Made smaller than their controls' places, Search and the classification

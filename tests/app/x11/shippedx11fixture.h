@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <cstdio>
 #include <map>
@@ -220,6 +221,15 @@ protected:
     return Copy && Copy->state() != QProcess::NotRunning && !Copy->waitForFinished(0);
   }
   bool running() { return running(Program); }
+  // Runs Input while the program is stopped (as a slow window start or a
+  // heavy search holds it): the server keeps what it makes for the program
+  // until it runs again.
+  void whileStopped(const std::function<void()>& Input) {
+    const pid_t Pid = pid_t(Program->processId());
+    ASSERT_EQ(::kill(Pid, SIGSTOP), 0);
+    Input();
+    ASSERT_EQ(::kill(Pid, SIGCONT), 0);
+  }
   // Whatever the Run-th copy (from 1) wrote to standard error.
   QString errors(int Run) {
     QFile File(Logs.filePath(QStringLiteral("stderr-%1.txt").arg(Run)));

@@ -11,7 +11,6 @@
 // one of which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
-#include <csignal>
 #include <optional>
 #include <set>
 
@@ -141,14 +140,6 @@ protected:
         << "\"Journal title\" did not come back first: " << shownNowText();
   }
 
-  // Runs Input while the program is stopped: the server keeps what it makes
-  // for the program until it runs again.
-  void whileStopped(const std::function<void()>& Input) {
-    const qint64 Pid = Program->processId();
-    ASSERT_EQ(::kill(pid_t(Pid), SIGSTOP), 0);
-    Input();
-    ASSERT_EQ(::kill(pid_t(Pid), SIGCONT), 0);
-  }
 
   std::optional<TShownWindow> Journals;
   std::vector<int> Original, Swapped;

@@ -572,9 +572,11 @@ std::shared_ptr<TPressFate> heldFate(TMouseAction Action) {
   return Holding ? R.Held : nullptr;
 }
 
-void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Double, std::shared_ptr<void> Source) {
+// MadeOn: the window the user made it on (M's own unless a capture took it).
+void queueMouse(const MSG& M, HWND MadeOn, TMouseAction Action, TMouseButton Button, bool Double,
+                std::shared_ptr<void> Source) {
   const bool Press = Action == TMouseAction::Down;
-  const TMouseArrival A{Action, Button, Double, mouseKeys(), heldFate(Action), madeOn(M.hwnd)};
+  const TMouseArrival A{Action, Button, Double, mouseKeys(), heldFate(Action), madeOn(MadeOn)};
   const bool First = Press && !Double;
   ui_detail::TInputMessage Input{.Msg = M, .Source = std::move(Source), .Resolve = mouseTarget(A)};
   if (Press) {
@@ -593,6 +595,19 @@ void queueMouse(const MSG& M, TMouseAction Action, TMouseButton Button, bool Dou
     if (First) Fate->Lost = true;
     if (Action == TMouseAction::Down) ui_detail::ClosePopups();
   });
+}
+
+// The window a press at Screen is made on while Captor holds the mouse: the
+// one under the pointer (Qt hands the capture's window every press, made
+// wherever the user pressed), else Captor.  A release queued before the
+// press may end the capture before the press is taken out: the press then
+// goes where the user made it, not to a window that held the mouse then.
+HWND underPointer(TPoint Screen, HWND Captor) {
+  const HWND Under = WindowFromPoint(Screen);
+  if (!Under) return Captor;
+  LRESULT Hit = HTNOWHERE;
+  const HWND Target = hitTest(Under, Screen, Hit);
+  return Target ? Target : Captor;
 }
 
 // A press on a window that takes no input when it comes is refused at
@@ -625,8 +640,9 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     const bool Double = Action == TMouseAction::Down &&
                         isDoubleClick(Target, true, Button, Screen, Now) &&
                         (Object->ClassStyle() & CS_DBLCLKS);
-    queueMouse(mouseMessage(Target, HTCLIENT, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action,
-               Button, Double, std::move(Source));
+    queueMouse(mouseMessage(Target, HTCLIENT, clientMessage(Action, Button, Double), mouseKeys(), Screen),
+               Action == TMouseAction::Down ? underPointer(Screen, Target) : Target, Action, Button, Double,
+               std::move(Source));
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
@@ -652,8 +668,8 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
       SendMessage(Target, WM_SETCURSOR, HandleToWParam(Target), MAKELPARAM(WORD(Hit), WORD(WM_MOUSEMOVE)));
     const bool Double = Action == TMouseAction::Down && isDoubleClick(Target, Client, Button, Screen, Now) &&
                         (!Client || (FindWindowObject(Target)->ClassStyle() & CS_DBLCLKS));
-    queueMouse(mouseMessage(Target, Hit, clientMessage(Action, Button, Double), mouseKeys(), Screen), Action, Button,
-               Double, std::move(Source));
+    queueMouse(mouseMessage(Target, Hit, clientMessage(Action, Button, Double), mouseKeys(), Screen), Target, Action,
+               Button, Double, std::move(Source));
   }
   if (R.Hooks.MouseMoved) R.Hooks.MouseMoved(Target, Screen);
   ui_detail::DrainInput();

@@ -30,6 +30,10 @@
 //     was made before that showed (a drop-down list opened by the click
 //     before): it ends the capture's mode (WM_CANCELMODE: the list closes
 //     as on a click outside it) and is refused;
+//   - a press that came while a capture held the mouse (Qt hands the
+//     capture's window every press, wherever it was made) was made on the
+//     window under the pointer: when the capture has ended by the time it
+//     is taken out (the release queued before it ended it), it goes there;
 //   - else to the control it came to; hidden or disabled meanwhile, to its
 //     nearest parent that still takes input, hit-tested at the point;
 //   - refused, nothing pressed, when the top level it came to takes no input

@@ -697,6 +697,16 @@ TEST_F(FrameDragX11Test, AfterAltAndADragAClickPicksARow) {
     Input.MoveTo(From.x(), From.y());
     Input.Press(XLeft);
     Input.MoveTo(From.x() + 60, From.y() + 4);
+    // The drag selects the citation's text: released once the program
+    // shows the selection, so the release cannot overtake the press.
+    const QRect Band(CitationBox.x() - 20, CitationBox.y() - 12, 120, 24);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const QImage Now = QGuiApplication::primaryScreen()->grabWindow(Main.Id).toImage();
+          return DifferingPixels(Before.copy(Band), Now.copy(Band)).AtLeast(100);
+        },
+        WindowSeconds))
+        << "the drag over the citation selected nothing";
     Input.Release(XLeft);
   }
   Input.KeyUp(SymAlt);

@@ -337,6 +337,27 @@ TEST_F(QueuedInputTest, PointerInputGoesOnlyToTheWindowItWasMadeOn) {
   }
 }
 
+// A press on A takes the mouse (the capture), and the program is busy with
+// it; meanwhile the user releases and clicks on B, which the window system
+// hands to A, as it holds the mouse.  The release ends the capture when it
+// is taken out, so the click goes where it was made: to B.
+TEST_F(QueuedInputTest, AClickBehindTheReleaseThatEndsACaptureGoesWhereItWasMade) {
+  TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+  TQueuedBox* A = box(Main, "A", Bounds(10, 10, 100, 50));
+  TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+  test::Activate(Main);
+  const TPoint OverA = A->ClientToScreen({5, 5}), OverB = B->ClientToScreen({20, 20});
+  A->Busy = [&] {
+    SetCapture(A->Handle());  // as the press's own handling does
+    RouteMouse(A->Handle(), TMouseAction::Up, OverA, mbLeft, {});
+    for (TMouseAction Action : {TMouseAction::Down, TMouseAction::Up})
+      RouteMouse(A->Handle(), Action, OverB, mbLeft, {});
+  };
+  RouteMouse(A->Handle(), TMouseAction::Down, OverA, mbLeft, {});
+  ASSERT_TRUE(test::PumpUntilIdle());
+  EXPECT_EQ(Log, (TQueuedLog{"A press", "A release", "B press", "B release"}));
+}
+
 // Three clicks on B at an ordinary pace while the program is busy; the
 // double click opens a modal window whose box M comes under the pointer.
 // The third click was made on the main window, which the modal window has

@@ -792,8 +792,14 @@ TEST_F(TypeAheadX11Test, APageATabBringsTakesNoClickMadeBeforeItShowed) {
           Pace.Stopped ? staysTrue([&] { return !fieldShowsTyping(); }) : WaitUntil(fieldShowsTyping, WindowSeconds);
       const QString Picture =
           SaveForReview(grab(*W), QStringLiteral("typeahead-page-%1-%2.png").arg(Pace.Name).arg(Round));
-      EXPECT_TRUE(AsExpected) << (Pace.Stopped ? "the typing shows in the field: " : "the typing shows nowhere: ")
-                              << Picture.toStdString();
+      if (!AsExpected) {
+        ADD_FAILURE() << (Pace.Stopped ? "the typing shows in the field: " : "the typing shows nowhere: ")
+                      << Picture.toStdString() << ", before it "
+                      << SaveForReview(Page, QStringLiteral("typeahead-page-%1-%2-before-typing.png")
+                                                 .arg(Pace.Name)
+                                                 .arg(Round))
+                             .toStdString();
+      }
       Input.Key(SymReturn);
       ASSERT_TRUE(waitGone(W->Id)) << "Return left the settings open";
       EXPECT_EQ(setting("Arc1").contains(QString::fromLatin1(Typed)), !Pace.Stopped)

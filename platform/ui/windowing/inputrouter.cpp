@@ -889,6 +889,7 @@ public:
   using QObject::QObject;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::WindowStateChange) ui_detail::QtWindowStateChanged(Watched);
+    if (ui_detail::PressBelowPopup(Watched, Event)) return true;
     if (Watched != QCoreApplication::instance()) return false;
     const ui_detail::TQtDelivery Delivery;
     switch (Event->type()) {

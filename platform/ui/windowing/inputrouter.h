@@ -22,7 +22,8 @@
 //   - while a popup menu of the program is open (it holds the pointer, so
 //     the message was made before it showed), a press closes it as a click
 //     outside does, whatever lies under the point now, and the rest goes
-//     nowhere;
+//     nowhere; so does a press Qt reads for one of our windows only once
+//     the menu is open, before Qt hands it to the menu;
 //   - else, with a capture window, every mouse message goes to it in its
 //     client coordinates, without hit test or WM_SETCURSOR, also one that
 //     was queued before the capture was set; but a press that came to

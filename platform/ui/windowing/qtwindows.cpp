@@ -87,6 +87,18 @@ void ClosePopups() {
   }
 }
 
+bool PressBelowPopup(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick) return false;
+  auto* Window = qobject_cast<QWindow*>(Watched);
+  if (!Window || !PopupInFront()) return false;
+  for (QWidget* Top : QApplication::topLevelWidgets())
+    if (Top->windowHandle() == Window && IsRoutedWidget(Top)) {
+      ClosePopups();
+      return true;
+    }
+  return false;
+}
+
 void BringForward(QWidget* Front) {
   if (!RestoreIfIconic(Front->windowHandle()) && Front->isMinimized()) Front->showNormal();
   Front->raise();

@@ -38,6 +38,13 @@ void KeyToQtWindow(QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers, 
 // Closes the open popup menus, as a click outside them does: a press made
 // before they showed.
 void ClosePopups();
+// Whether Event, sent to Watched, is a press Qt read for a window of ours
+// while a popup menu is open, which it would hand to the menu: made before
+// the menu took the pointer (the program busy, the press read late) or
+// outside it, so it closes the menus, as a click outside does, and goes no
+// further (the caller drops it).  A press made before the menu showed must
+// not pick the item that opened over its point.
+bool PressBelowPopup(QObject* Watched, QEvent* Event);
 
 // The Qt window in front comes forward restored and active: a manager may
 // have minimized a message box (openbox offers it whatever the hints say)

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTimer>
 
 #include <functional>
@@ -356,6 +358,30 @@ TEST_F(QueuedInputTest, AClickBehindTheReleaseThatEndsACaptureGoesWhereItWasMade
   RouteMouse(A->Handle(), TMouseAction::Down, OverA, mbLeft, {});
   ASSERT_TRUE(test::PumpUntilIdle());
   EXPECT_EQ(Log, (TQueuedLog{"A press", "A release", "B press", "B release"}));
+}
+
+// A press Qt reads for the main window while a popup menu is open (made
+// before the menu took the pointer, read late by a busy program) would be
+// handed by Qt to the menu, which would pick the item that opened over its
+// point: it closes the menu as a click outside does, and picks nothing.
+TEST_F(QueuedInputTest, APressReadForOurWindowWhileAMenuIsOpenPicksNothing) {
+  TQueuedBox* Main = root("Main", {0, 0, 300, 200});
+  TQueuedBox* B = box(Main, "B", Bounds(10, 100, 100, 50));
+  test::Activate(Main);
+  const TPoint OverB = B->ClientToScreen({20, 20});
+  QMenu Menu;
+  QObject::connect(Menu.addAction(QStringLiteral("&Jump")), &QAction::triggered, [&] { Log.push_back("Jump"); });
+  Menu.popup(QPoint(OverB.X - 5, OverB.Y - 5));
+  ASSERT_TRUE(test::PumpUntil([&] { return QApplication::activePopupWidget() == &Menu; }));
+  QWindow* Window = FindWindowObject(Main->Handle())->Widget()->windowHandle();
+  const QPointF Global(OverB.X, OverB.Y), Local = Window->mapFromGlobal(Global);
+  for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent Event(Type, Local, Global, Qt::LeftButton,
+                      Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+    QCoreApplication::sendEvent(Window, &Event);
+  }
+  EXPECT_TRUE(test::PumpUntil([&] { return !Menu.isVisible(); })) << "the press left the menu open";
+  EXPECT_EQ(Log, TQueuedLog{});
 }
 
 // Three clicks on B at an ordinary pace while the program is busy; the

@@ -9,6 +9,7 @@
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/qtwindows_p.h"
 #include "platform/ui/windowing/window.h"
+#include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 #include "platform/ui/windowing/xevents_p.h"
 
@@ -250,6 +251,10 @@ struct windowing_detail::TRouter {
   // Owned; the application deletes it first when it goes before the router.
   QPointer<QObject> SystemFilter;
   QObject* Replaying = nullptr;  // the widget a bridged event is being given to
+  // The window a press Qt is handing on came to, and its time stamp
+  // (notePressWindow).
+  QPointer<QWindow> PressCameTo;
+  quint64 PressStamp = 0;
   // The cursor and the double-click time are read from other threads
   // (message stamps of PostMessage).
   std::atomic<std::int64_t> CursorPacked{0};
@@ -810,6 +815,35 @@ std::shared_ptr<void> nativeSource(QWidget* Widget, const QEvent* Event) {
   return Source;
 }
 
+// Notes the window a press Qt hands on came to: the window system's choice,
+// made when the user pressed.
+void notePressWindow(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick) return;
+  if (auto* Window = qobject_cast<QWindow*>(Watched)) {
+    router().PressCameTo = Window;
+    router().PressStamp = static_cast<QMouseEvent*>(Event)->timestamp();
+  }
+}
+
+// The window Press, which Qt hands Widget (of our Window) at Screen, was
+// made on.  Qt hands every press to the widget that grabbed the mouse, even
+// one the window system had given another of our top levels before the
+// grab: a busy program reads a click made before its list showed once the
+// list holds the mouse.  That press was made on the window of that top level
+// under it.
+HWND pressCameTo(HWND Window, QWidget* Widget, const QMouseEvent* Press, TPoint Screen) {
+  QWindow* Came = std::exchange(router().PressCameTo, nullptr);
+  if (!Came || Press->timestamp() != router().PressStamp) return Window;
+  while (QWindow* Parent = Came->parent()) Came = Parent;
+  if (Came == Widget->window()->windowHandle()) return Window;
+  for (QWidget* Top : QApplication::topLevelWidgets()) {
+    const auto It = router().Attached.constFind(Top);
+    if (Top->windowHandle() == Came && It != router().Attached.constEnd())
+      return ui_detail::WindowOfTopLevelAt(It->Window, Screen);
+  }
+  return Window;
+}
+
 class TRouterFilter : public QObject {
 public:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -832,8 +866,9 @@ public:
                                     : Event->type() == QEvent::MouseButtonRelease ? TMouseAction::Up
                                                                                   : TMouseAction::Down;
         if (Action != TMouseAction::Move && !buttonOf(M->button(), Button)) return true;
-        routeMouse(A.Window, Action, screenOf(A.Window, Widget, M->position()), Button, shiftOf(M->modifiers()),
-                   Source());
+        const TPoint Screen = screenOf(A.Window, Widget, M->position());
+        const HWND Window = Action == TMouseAction::Down ? pressCameTo(A.Window, Widget, M, Screen) : A.Window;
+        routeMouse(Window, Action, Screen, Button, shiftOf(M->modifiers()), Source());
         return true;
       }
       case QEvent::Wheel: {
@@ -890,6 +925,7 @@ public:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::WindowStateChange) ui_detail::QtWindowStateChanged(Watched);
     if (ui_detail::PressBelowPopup(Watched, Event)) return true;
+    notePressWindow(Watched, Event);
     if (Watched != QCoreApplication::instance()) return false;
     const ui_detail::TQtDelivery Delivery;
     switch (Event->type()) {
@@ -1259,6 +1295,7 @@ void windowing_detail::TRouter::Reset() {
   LastPress = TPress();
   Pair = TPair();
   Held = nullptr;
+  PressCameTo = nullptr;
   setCursor({0, 0});
   DoubleClickTime.store(DefaultDoubleClickTime);
 }

@@ -1102,6 +1102,15 @@ bool CaptionPressMessage(HWND Window, TMessage& Message) {
   }
 }
 
+HWND WindowOfTopLevelAt(HWND Top, POINT Point) {
+  HWND Result = Top;
+  for (;;) {
+    const HWND Child = ChildWindowFromPoint(Result, FindContainer(Result)->ScreenToClient(Point));
+    if (!Child || Child == Result || !IsWindowEnabled(Child)) return Result;
+    Result = Child;
+  }
+}
+
 }  // namespace ui_detail
 
 namespace gdi {
@@ -1284,14 +1293,7 @@ HWND WindowFromPoint(POINT Point) {
       const TPoint O = W->ScreenOrigin();
       const TPoint Local{Point.X - O.X, Point.Y - O.Y};
       if (!::Rect(0, 0, W->Bounds().Width(), W->Bounds().Height()).Contains(Local) || !W->HitsShape(Local)) continue;
-      HWND Result = W->Handle();
-      for (;;) {
-        TContainerWindow* R = container(Result);
-        POINT P = R->ScreenToClient(Point);
-        const HWND Child = ChildWindowFromPoint(Result, P);
-        if (!Child || Child == Result || !IsWindowEnabled(Child)) return Result;
-        Result = Child;
-      }
+      return ui_detail::WindowOfTopLevelAt(W->Handle(), Point);
     }
   }
   return nullptr;

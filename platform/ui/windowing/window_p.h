@@ -224,6 +224,10 @@ TRect ScrollBarRect(const TContainerWindow& Window, int Bar);
 // only at the next paint.
 void ShowDrawnOutsidePaint();
 
+// The window of Top's own under screen point Point, as WindowFromPoint
+// finds it when Top lies in front there: its deepest enabled child, else Top.
+gdi::HWND WindowOfTopLevelAt(gdi::HWND Top, gdi::POINT Point);
+
 // While a window's default processing passes WM_MOUSEWHEEL up to its parent
 // (window.cpp): that window, else nullptr.
 gdi::HWND WheelPassedUpFrom();

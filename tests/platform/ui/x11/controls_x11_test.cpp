@@ -28,6 +28,7 @@
 #include "platform/ui/windowing/menus.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -253,6 +255,45 @@ TEST_F(ControlsX11Test, EveryControlIsShownCapturedAndTyped) {
 
   S.Form->Close();
   EXPECT_TRUE(waitUntil([&] { return !S.TopLevel()->isVisible(); }));
+}
+
+class ControlsInputX11Test : public X11Fixture {
+protected:
+  void SetUp() override {
+    X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+  }
+
+  TXInput Input;
+};
+
+// A click made below a combo box while the program, busy with the click on
+// its arrow, has not shown the list yet: the server hands it to the form,
+// and the program reads it only once the list holds the mouse.  It closes
+// the list, as a click outside does, and picks nothing.
+TEST_F(ControlsInputX11Test, AClickMadeBeforeTheListShowedPicksNothing) {
+  auto* Form = CreateForm<TForm>(Application);
+  Form->SetBounds(100, 100, 300, 240);
+  auto* Combo = place<TComboBox>(Form, 10, 10, 150, 21);
+  Combo->SetStyle(csDropDownList);
+  for (const char* Item : {"Journal", "Book", "Report", "Thesis"}) Combo->Items()->Add(QString::fromLatin1(Item));
+  Combo->SetItemIndex(0);
+  Form->Show();
+  waitShown(Form);
+  test::Activate(Form);
+  ASSERT_TRUE(waitActive(Form));
+  const Integer Row = Combo->ItemHeight();
+  const QPoint Below = screenPoint(Combo, {20, Combo->Height() + 2 * Row + Row / 2});  // the third row to be
+  ASSERT_EQ(WindowFromPoint({Below.x(), Below.y()}), Form->Handle());
+  bool Clicked = false;
+  Combo->OnDropDown = TNotifyEvent([&](TObject*) {
+    if (!std::exchange(Clicked, true)) Input.Click(Below.x(), Below.y());
+  });
+  const QPoint Arrow = screenPoint(Combo, {Combo->ClientWidth() - 4, Combo->ClientHeight() / 2});
+  Input.Click(Arrow.x(), Arrow.y());
+  ASSERT_TRUE(waitUntil([&] { return Clicked; })) << "the arrow dropped no list down";
+  EXPECT_TRUE(staysTrue([&] { return !Combo->DroppedDown() && Combo->ItemIndex() == 0; }))
+      << "open: " << Combo->DroppedDown() << ", item " << Combo->ItemIndex();
 }
 
 }  // namespace

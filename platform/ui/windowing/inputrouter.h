@@ -30,7 +30,10 @@
 //     another top level where the capture's top level now lies in front
 //     was made before that showed (a drop-down list opened by the click
 //     before): it ends the capture's mode (WM_CANCELMODE: the list closes
-//     as on a click outside it) and is refused;
+//     as on a click outside it) and is refused; the top level it came to
+//     is the one the window system gave it, also when Qt reads it only
+//     once the capture has grabbed the mouse (Qt then hands the press to
+//     the capture's widget);
 //   - a press that came while a capture held the mouse (Qt hands the
 //     capture's window every press, wherever it was made) was made on the
 //     window under the pointer: when the capture has ended by the time it

@@ -64,9 +64,8 @@ protected:
   void SetUp() override {
     ShippedX11Fixture::SetUp();
     if (HasFatalFailure()) return;
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n");
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+    startAtSubgroup();
+    if (HasFatalFailure()) return;
     openJournals();
     if (HasFatalFailure()) return;
     Original = titleLines(picture(*Journals, QStringLiteral("columndrag-journals")));

@@ -32,8 +32,7 @@ protected:
     Environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BIBLIONA_FAILING_DISK));
     Environment.insert(QStringLiteral("BIBLIONA_FAILING_DISK_TRIGGER"), path("disk-full"));
     Environment.insert(QStringLiteral("BIBLIONA_FAILING_DISK_FILE"), path("bibliona.sqlite"));
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
+    startProgram();
   }
 
   QString value(const char* Sql) { return CatalogValue(path("bibliona.sqlite"), Sql); }

@@ -68,8 +68,7 @@ protected:
     Stored = storedFields(path("bibliona.sqlite"));
     ASSERT_FALSE(Stored.isEmpty());
     ASSERT_FALSE(Stored.contains(QString::fromLatin1(Typed)));
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+    startProgram();
   }
 
   bool shown(const TShownWindow& W) { return shownNow().count(W.Id) != 0; }

@@ -67,9 +67,8 @@ protected:
   void SetUp() override {
     ShippedX11Fixture::SetUp();
     if (HasFatalFailure()) return;
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n");
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+    startAtSubgroup();
+    if (HasFatalFailure()) return;
     picture(Main, QStringLiteral("framedrag-main"));
   }
 
@@ -490,8 +489,7 @@ protected:
   void startAgain() {
     Program->kill();
     Program->waitForFinished();
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+    startProgram();
   }
 
   // How a round went: failed, and so maybe left a window up, or untold.

@@ -56,10 +56,6 @@ protected:
 
   QString references() { return everyReference(path("bibliona.sqlite")); }
   int count(const char* Sql) { return CatalogValue(path("bibliona.sqlite"), Sql).toInt(); }
-  void startProgram() {
-    start();
-    ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
-  }
   // The program killed where it stands, then started again: its first read
   // of the catalog rolls back what the killed one left unfinished.
   void killAndRestart() {

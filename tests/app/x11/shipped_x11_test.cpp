@@ -968,8 +968,8 @@ protected:
 };
 
 TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
-  start();
-  ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
+  startProgram();
+  if (HasFatalFailure()) return;
   picture(Main, QStringLiteral("main"));
   for (const TCommand& C : Walk) {
     step(C);
@@ -982,8 +982,8 @@ TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
   EXPECT_EQ(integrity(path("bibliona.sqlite")), QStringLiteral("ok"));
 
   // Started again, the Exit button ends it.
-  start();
-  ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
+  startProgram();
+  if (HasFatalFailure()) return;
   const std::set<xcb_window_t> Before = shownNow();
   Main.Area = areaNow(Main);
   clickToolButton(ExitButton);
@@ -998,8 +998,8 @@ TEST_F(ShippedX11Test, StatisticsOnTheHundredThousandReferenceCatalog) {
     ASSERT_TRUE(QFile::copy(Catalog.Path(), path("bibliona.sqlite")));
     QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
   }
-  start();
-  ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
+  startProgram();
+  if (HasFatalFailure()) return;
   picture(Main, QStringLiteral("main-100k"));
   statistics(QStringLiteral("100k"));
   ASSERT_TRUE(running());

@@ -183,12 +183,14 @@ protected:
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     File.write(Bytes);
   }
+  // The settings of a start on the sample's subgroup 614, with nothing else
+  // set.
+  static constexpr const char* AtSubgroup = "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n";
   // A settings file opening on subgroup 614 whose backup was made today, so
   // the program's close offers none.
   void writeSettingsBackedUpToday() {
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
-                              "[Save]\nLastSaveDate=" +
-                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n");
+    writeFile("bibliona.ini", AtSubgroup + ("[Save]\nLastSaveDate=" +
+                                            QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n"));
   }
   QByteArray contents(const char* Name) const {
     QFile File(path(Name));
@@ -216,6 +218,16 @@ protected:
     EXPECT_TRUE(Program->waitForStarted());
     return Program;
   }
+  // Starts a copy and waits for its main window.
+  void startProgram() {
+    start();
+    ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
+  }
+  // Starts a copy with the settings AtSubgroup.
+  void startAtSubgroup() {
+    writeFile("bibliona.ini", AtSubgroup);
+    startProgram();
+  }
   // Without an event loop a process's state is only learnt by asking.
   static bool running(QProcess* Copy) {
     return Copy && Copy->state() != QProcess::NotRunning && !Copy->waitForFinished(0);
@@ -227,8 +239,20 @@ protected:
   void whileStopped(const std::function<void()>& Input) {
     const pid_t Pid = pid_t(Program->processId());
     ASSERT_EQ(::kill(Pid, SIGSTOP), 0);
+    // The program stops some time after kill returns; input made before
+    // would be read by a program still running.
+    ASSERT_TRUE(WaitUntil([Pid] { return stopped(Pid); })) << "the program did not stop";
     Input();
     ASSERT_EQ(::kill(Pid, SIGCONT), 0);
+  }
+  // The process is stopped by a signal (its state in /proc/<pid>/stat, after
+  // the name in parentheses).
+  static bool stopped(pid_t Pid) {
+    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!Stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray Line = Stat.readAll();
+    const qsizetype NameEnd = Line.lastIndexOf(')');
+    return NameEnd >= 0 && Line.size() > NameEnd + 2 && Line[NameEnd + 2] == 'T';
   }
   // Whatever the Run-th copy (from 1) wrote to standard error.
   QString errors(int Run) {

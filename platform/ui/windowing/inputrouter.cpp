@@ -258,6 +258,9 @@ struct windowing_detail::TRouter {
   // The cursor and the double-click time are read from other threads
   // (message stamps of PostMessage).
   std::atomic<std::int64_t> CursorPacked{0};
+  // The pointer on the screen as the window system reported it last
+  // (PointerOnScreen).
+  TPoint Pointer;
   std::atomic<UINT> DoubleClickTime{DefaultDoubleClickTime};
 };
 
@@ -626,10 +629,13 @@ void refuseAtArrival(HWND Window, TMouseAction Action) {
   }
 }
 
-void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftState Shift,
-                std::shared_ptr<void> Source) {
+// Pointer: where the window system puts the pointer on the screen, which
+// Screen (through our windows' places) is while no window moves.
+void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TPoint Pointer, TMouseButton Button,
+                TShiftState Shift, std::shared_ptr<void> Source) {
   TRouter& R = router();
   setCursor(Screen);
+  R.Pointer = Pointer;
   syncModifiers(Shift);
   if (Action != TMouseAction::Move) setKey(buttonKey(Button), Action == TMouseAction::Down);
   const UInt64 Now = GetTickCount64();
@@ -815,6 +821,15 @@ std::shared_ptr<void> nativeSource(QWidget* Widget, const QEvent* Event) {
   return Source;
 }
 
+// Where the pointer was on the screen at M, which came at Screen through our
+// windows' places: on X the server's own root point, which no move of the
+// window the server had not taken in yet puts off; else Screen.
+TPoint pointerOf(const QMouseEvent* M, TPoint Screen) {
+  if (!M->spontaneous() || QGuiApplication::platformName() != QLatin1String("xcb")) return Screen;
+  const QPoint Global = M->globalPosition().toPoint();
+  return {Global.x(), Global.y()};
+}
+
 // Notes the window a press Qt hands on came to: the window system's choice,
 // made when the user pressed.
 void notePressWindow(QObject* Watched, QEvent* Event) {
@@ -868,7 +883,7 @@ public:
         if (Action != TMouseAction::Move && !buttonOf(M->button(), Button)) return true;
         const TPoint Screen = screenOf(A.Window, Widget, M->position());
         const HWND Window = Action == TMouseAction::Down ? pressCameTo(A.Window, Widget, M, Screen) : A.Window;
-        routeMouse(Window, Action, Screen, Button, shiftOf(M->modifiers()), Source());
+        routeMouse(Window, Action, Screen, pointerOf(M, Screen), Button, shiftOf(M->modifiers()), Source());
         return true;
       }
       case QEvent::Wheel: {
@@ -1053,7 +1068,7 @@ TInputHooks SetInputHooks(TInputHooks Hooks) {
 // entry points
 
 void RouteMouse(HWND Window, TMouseAction Action, TPoint ScreenPoint, TMouseButton Button, TShiftState Shift) {
-  routeMouse(Window, Action, ScreenPoint, Button, Shift, nullptr);
+  routeMouse(Window, Action, ScreenPoint, ScreenPoint, Button, Shift, nullptr);
 }
 
 void RouteWheel(HWND Window, TPoint ScreenPoint, int Delta, TShiftState Shift) {
@@ -1240,6 +1255,7 @@ BOOL GetCursorPos(POINT& Point) {
 
 BOOL SetCursorPos(int X, int Y) {
   setCursor({X, Y});
+  router().Pointer = {X, Y};
   return true;
 }
 
@@ -1255,6 +1271,8 @@ BOOL SetDoubleClickTime(UINT Milliseconds) {
 namespace ui_detail {
 
 bool IsRoutedWidget(const QWidget* Widget) { return router().Attached.contains(const_cast<QWidget*>(Widget)); }
+
+TPoint PointerOnScreen() { return router().Pointer; }
 
 void ForgetWindowInput(HWND Window) {
   TRouter& R = router();
@@ -1296,6 +1314,7 @@ void windowing_detail::TRouter::Reset() {
   Pair = TPair();
   Held = nullptr;
   PressCameTo = nullptr;
+  Pointer = TPoint();
   setCursor({0, 0});
   DoubleClickTime.store(DefaultDoubleClickTime);
 }

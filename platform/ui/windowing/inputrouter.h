@@ -214,6 +214,13 @@ namespace ui_detail {
 // attached widgets.
 void ForgetWindowInput(gdi::HWND Window);
 
+// Where the pointer was on the screen at the last mouse input, as the window
+// system put it: a window that moves under the pointer (a frame drag of our
+// own) follows it.  The cursor (GetCursorPos) comes through our windows'
+// places, and input made before the window system took in a move of its
+// window lies off by that move there.
+TPoint PointerOnScreen();
+
 }  // namespace ui_detail
 
 // ---------------------------------------------------------------------------

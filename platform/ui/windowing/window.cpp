@@ -181,15 +181,12 @@ void trackFrameDrag(TWinControl* Control, TPoint Screen) {
 // The drag's share of the window's messages: True when it took Message.
 bool frameDragMessage(TWinControl* Control, TMessage& Message) {
   TFrameDrag& D = frameDrag();
-  POINT Cursor;
   switch (Message.Msg) {
     case WM_MOUSEMOVE:
-      GetCursorPos(Cursor);
-      trackFrameDrag(Control, Cursor);
+      trackFrameDrag(Control, ui_detail::PointerOnScreen());
       return true;
     case WM_LBUTTONUP:
-      GetCursorPos(Cursor);
-      trackFrameDrag(Control, Cursor);
+      trackFrameDrag(Control, ui_detail::PointerOnScreen());
       D = {};
       ReleaseCapture();
       return true;

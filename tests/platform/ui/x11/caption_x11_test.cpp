@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,23 @@ protected:
     Form->SetCaption(QStringLiteral("Catalog"));
     Form->SetBounds(100, 100, 480, 320);
     Form->OnClose = [this](TObject*, TCloseAction&) { Log.append("close"); };
+  }
+
+  // Under a manager, Window's hints allow closing alone, as another
+  // toolkit's window may carry: the manager moves and sizes it no more, so
+  // its caption and border drag it themselves, as without a manager.
+  void leaveTheFrameToTheForm(xcb_window_t Window) {
+    if (!UnderWindowManager()) return;
+    auto* Connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_atom_t Motif = X.Atom("_MOTIF_WM_HINTS");
+    const std::uint32_t CloseOnly[5] = {1, 32, 0, 0, 0};
+    xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Motif, Motif, 32, 5, CloseOnly);
+    xcb_flush(Connection);
+    ASSERT_TRUE(waitUntil([&] {
+      const QStringList Allowed = X.AtomNames(X.Property32(Window, "_NET_WM_ALLOWED_ACTIONS"));
+      return !Allowed.isEmpty() && !Allowed.contains("_NET_WM_ACTION_MOVE") &&
+             !Allowed.contains("_NET_WM_ACTION_RESIZE");
+    })) << "the manager still allows the move or the resize";
   }
 
   // A menu item of the form's, captioned Caption, under Parent.
@@ -245,20 +263,9 @@ TEST_F(CaptionX11Test, TheWindowManagerOffersOnlyWhatTheFormAllows) {
 // for a move it would not make.
 TEST_F(CaptionX11Test, TheCaptionMovesAFormTheManagerWouldNotMove) {
   show(Form);
-  QWidget* Top = widgetOf(Form);
-  const xcb_window_t Window = xcb_window_t(Top->winId());
-  if (UnderWindowManager()) {
-    // Hints that allow closing alone, as another toolkit's window may carry.
-    auto* Connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_atom_t Motif = X.Atom("_MOTIF_WM_HINTS");
-    const std::uint32_t CloseOnly[5] = {1, 32, 0, 0, 0};
-    xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Motif, Motif, 32, 5, CloseOnly);
-    xcb_flush(Connection);
-    ASSERT_TRUE(waitUntil([&] {
-      const QStringList Allowed = X.AtomNames(X.Property32(Window, "_NET_WM_ALLOWED_ACTIONS"));
-      return !Allowed.isEmpty() && !Allowed.contains("_NET_WM_ACTION_MOVE");
-    })) << "the manager still allows the move";
-  }
+  const xcb_window_t Window = xcb_window_t(widgetOf(Form)->winId());
+  leaveTheFrameToTheForm(Window);
+  if (HasFatalFailure()) return;
   const QRect Start = X.Area(Window);
   const TRect Begin = Form->BoundsRect();
   const QPoint From = Start.topLeft() + QPoint(200, 14);
@@ -273,6 +280,35 @@ TEST_F(CaptionX11Test, TheCaptionMovesAFormTheManagerWouldNotMove) {
   EXPECT_TRUE(waitUntil([&] { return X.Area(Window) == Start.translated(Delta); }))
       << "the server shows it at " << X.Area(Window).x() << "," << X.Area(Window).y();
   EXPECT_TRUE(waitUntil([&] { return GetCapture() == nullptr; }));
+}
+
+// A form sized by its top edge ends where the button came up, also when the
+// program reads the last move and the release only after its first change
+// of size: the server reports them against where the form stood then.
+TEST_F(CaptionX11Test, AFormSizedByItsTopEdgeEndsWhereTheButtonCameUp) {
+  show(Form);
+  const xcb_window_t Window = xcb_window_t(widgetOf(Form)->winId());
+  leaveTheFrameToTheForm(Window);
+  if (HasFatalFailure()) return;
+  const QRect Start = X.Area(Window);
+  const QPoint From = Start.topLeft() + QPoint(Start.width() / 2, 1);
+  constexpr int Step = 12;
+  bool Released = false;
+  Form->OnResize = TNotifyEvent([&](TObject*) {
+    if (std::exchange(Released, true)) return;
+    Input.MoveTo(From.x(), From.y() + 2 * Step);
+    Input.Release(XLeft);
+  });
+  Input.MoveTo(From.x(), From.y());
+  Input.Press(XLeft);
+  Input.MoveTo(From.x(), From.y() + Step);
+  const QRect Expected = Start.adjusted(0, 2 * Step, 0, 0);
+  QRect Now;
+  const bool Landed = waitUntil([&] { return Released && !GetCapture() && (Now = X.Area(Window)) == Expected; });
+  if (!Released) Input.Release(XLeft);
+  ASSERT_TRUE(Released) << "the form was never sized";
+  EXPECT_TRUE(Landed && staysTrue([&] { return (Now = X.Area(Window)) == Expected; }))
+      << "the top edge is at " << Now.top() << ", expected " << Expected.top();
 }
 
 // After a drag by the caption, whoever moved the form (the manager, which

@@ -19,11 +19,12 @@ namespace {
 
 bool widgetsRun() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-// Watches a window coming back until the window system shows it: exposed
-// and no longer minimized, as the window system reports it in an event.
-// Our own restore sets the window's state at once, so the state alone is
-// not enough, and the window may still be exposed when the window system
-// reports the minimize, so exposure alone is not either.
+// Watches a window coming back until the window system shows it: it has
+// reported the window no longer minimized (a state change event, which our
+// own restore, setting the state at once, sends none of) and exposed.  The
+// window may still be exposed when the window system reports the minimize,
+// and an expose may come before the window system has taken in the
+// restore, so exposure alone is not enough.
 class TComingBack : public QObject {
 public:
   explicit TComingBack(QWindow* Window) : QObject(Window) { Window->installEventFilter(this); }
@@ -33,15 +34,20 @@ public:
     auto* Window = static_cast<QWindow*>(Watched);
     switch (Event->type()) {
       case QEvent::Hide: Back = true; break;
-      case QEvent::Expose:
       case QEvent::WindowStateChange:
-        if (Window->isExposed() && !(Window->windowStates() & Qt::WindowMinimized)) Back = true;
+        Restored = !(Window->windowStates() & Qt::WindowMinimized);
+        [[fallthrough]];
+      case QEvent::Expose:
+        if (Restored && Window->isExposed()) Back = true;
         break;
       default: break;
     }
     if (Back) deleteLater();
     return false;
   }
+
+private:
+  bool Restored = false;  // the window system reported it no longer minimized
 };
 
 std::vector<QPointer<TComingBack>>& comingBack() {

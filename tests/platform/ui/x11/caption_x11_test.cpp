@@ -282,33 +282,68 @@ TEST_F(CaptionX11Test, TheCaptionMovesAFormTheManagerWouldNotMove) {
   EXPECT_TRUE(waitUntil([&] { return GetCapture() == nullptr; }));
 }
 
-// A form sized by its top edge ends where the button came up, also when the
-// program reads the last move and the release only after its first change
-// of size: the server reports them against where the form stood then.
-TEST_F(CaptionX11Test, AFormSizedByItsTopEdgeEndsWhereTheButtonCameUp) {
+// Calls Then on the first move or resize Qt hands Widget: the program's own
+// change of the window, before the server has taken it in.
+class TFirstChange : public QObject {
+public:
+  TFirstChange(QWidget* Widget, std::function<void()> Then) : FThen(std::move(Then)) {
+    Widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if ((Event->type() == QEvent::Move || Event->type() == QEvent::Resize) && FThen) std::exchange(FThen, nullptr)();
+    return false;
+  }
+
+private:
+  std::function<void()> FThen;
+};
+
+// A form dragged by any border, corner or its caption ends where the button
+// came up, also when the program reads the last move and the release only
+// after its first change of place or size: the server reports them against
+// where the form stood then.
+TEST_F(CaptionX11Test, AFrameDragEndsWhereTheButtonCameUp) {
+  constexpr int Step = 12;
+  const struct {
+    const char* Name;
+    int X, Y;  // -1: the left or top border, 1: the right or bottom one, 0: the middle
+    bool Caption;
+  } Grips[] = {{"top", 0, -1, false},        {"left", -1, 0, false},     {"top-left", -1, -1, false},
+               {"top-right", 1, -1, false},  {"bottom-left", -1, 1, false}, {"bottom-right", 1, 1, false},
+               {"caption", 0, 0, true}};
   show(Form);
   const xcb_window_t Window = xcb_window_t(widgetOf(Form)->winId());
   leaveTheFrameToTheForm(Window);
   if (HasFatalFailure()) return;
-  const QRect Start = X.Area(Window);
-  const QPoint From = Start.topLeft() + QPoint(Start.width() / 2, 1);
-  constexpr int Step = 12;
-  bool Released = false;
-  Form->OnResize = TNotifyEvent([&](TObject*) {
-    if (std::exchange(Released, true)) return;
-    Input.MoveTo(From.x(), From.y() + 2 * Step);
-    Input.Release(XLeft);
-  });
-  Input.MoveTo(From.x(), From.y());
-  Input.Press(XLeft);
-  Input.MoveTo(From.x(), From.y() + Step);
-  const QRect Expected = Start.adjusted(0, 2 * Step, 0, 0);
-  QRect Now;
-  const bool Landed = waitUntil([&] { return Released && !GetCapture() && (Now = X.Area(Window)) == Expected; });
-  if (!Released) Input.Release(XLeft);
-  ASSERT_TRUE(Released) << "the form was never sized";
-  EXPECT_TRUE(Landed && staysTrue([&] { return (Now = X.Area(Window)) == Expected; }))
-      << "the top edge is at " << Now.top() << ", expected " << Expected.top();
+  for (const auto& G : Grips) {
+    SCOPED_TRACE(G.Name);
+    const QRect Start = X.Area(Window);
+    const auto along = [](int Side, int Length) { return Side < 0 ? 1 : Side > 0 ? Length - 2 : Length / 2; };
+    const QPoint From = Start.topLeft() + (G.Caption ? QPoint(Start.width() / 2, 12)
+                                                     : QPoint(along(G.X, Start.width()), along(G.Y, Start.height())));
+    // Inward, so that no edge meets the screen's.
+    const QPoint Delta = G.Caption ? QPoint(Step, Step) : QPoint(-G.X * Step, -G.Y * Step);
+    const QRect Expected = G.Caption ? Start.translated(2 * Delta)
+                                     : Start.adjusted(G.X < 0 ? 2 * Delta.x() : 0, G.Y < 0 ? 2 * Delta.y() : 0,
+                                                      G.X > 0 ? 2 * Delta.x() : 0, G.Y > 0 ? 2 * Delta.y() : 0);
+    bool Released = false;
+    const TFirstChange Change(widgetOf(Form), [&] {
+      Input.MoveTo(From.x() + 2 * Delta.x(), From.y() + 2 * Delta.y());
+      Input.Release(XLeft);
+      Released = true;
+    });
+    Input.MoveTo(From.x(), From.y());
+    Input.Press(XLeft);
+    Input.MoveTo(From.x() + Delta.x(), From.y() + Delta.y());
+    QRect Now;
+    const bool Landed = waitUntil([&] { return Released && !GetCapture() && (Now = X.Area(Window)) == Expected; });
+    if (!Released) Input.Release(XLeft);
+    ASSERT_TRUE(Released) << "the form was never moved or sized";
+    EXPECT_TRUE(Landed && staysTrue([&] { return (Now = X.Area(Window)) == Expected; }))
+        << "it stands at " << Now.x() << "," << Now.y() << " " << Now.width() << "x" << Now.height() << ", expected "
+        << Expected.x() << "," << Expected.y() << " " << Expected.width() << "x" << Expected.height();
+  }
+  SaveForReview(serverShot(widgetOf(Form)), QStringLiteral("caption-frame-dragged.png"));
 }
 
 // After a drag by the caption, whoever moved the form (the manager, which

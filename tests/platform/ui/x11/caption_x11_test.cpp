@@ -122,10 +122,15 @@ TEST_F(CaptionX11Test, TheCaptionButtonsCloseMaximizeAndRestore) {
   Input.MoveTo(Close.x(), Close.y());
   shot(Form, QStringLiteral("caption-x11-close-hovered.png"));
   Input.Press(XLeft);
-  const QImage Pressed = shot(Form, QStringLiteral("caption-x11-close-pressed.png"));
-  // The button's face sinks: its top-left ring turns dark.
+  // The button's face sinks: its top-left ring turns dark.  A manager may
+  // hand the press on after the program has read all it was sent so far.
   const QPoint Corner(Form->Width() - 27 + 1, 7);
-  EXPECT_LT(Pressed.pixelColor(Corner).lightness(), Plain.pixelColor(Corner).lightness());
+  QImage Pressed;
+  EXPECT_TRUE(waitUntil([&] {
+    Pressed = serverShot(widgetOf(Form));
+    return Pressed.pixelColor(Corner).lightness() < Plain.pixelColor(Corner).lightness();
+  })) << "the pressed button did not sink";
+  SaveForReview(Pressed, QStringLiteral("caption-x11-close-pressed.png"));
   // Dragged off, it rises, and the release there does nothing.
   Input.MoveTo(Close.x() - 200, Close.y());
   Input.Release(XLeft);

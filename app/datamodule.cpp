@@ -397,9 +397,12 @@ void TdmCatalog::StoreTogether(TFDQuery* Query, const std::function<void()>& Pos
   // Stored one by one, a new row is inserted empty and then updated through
   // a search of its table, which a table without a key makes a full scan.
   FStoringTogether = true;
-  const auto abandon = [this, Query] {
+  // Abandoned, only Post's own work goes: what an earlier failure made
+  // pending again is the user's, owed to the file.
+  const Int64 Mark = Query->SavePoint();
+  const auto abandon = [this, Query, Mark] {
     FStoringTogether = false;
-    Query->CancelUpdates();
+    Query->SetSavePoint(Mark);
     EnsureProgramTransaction();
   };
   try {

@@ -102,7 +102,7 @@ void writeList(const String& FileName, const String& Text) {
 // drops the emptied links from the cache as well, so the catalog and what
 // the windows show agree.
 void clearLinks(TFDQuery* Seek, const std::vector<TBookmark>& Missing) {
-  TScopeExit Drop([Seek] { Seek->CancelUpdates(); });
+  TScopeExit Drop([Seek, Mark = Seek->SavePoint()] { Seek->SetSavePoint(Mark); });
   StoreInLevel(dmCatalog, [Seek, &Missing] {
     TField* FileDoc = Seek->FieldByName(QStringLiteral("file_doc"));
     for (const TBookmark& Mark : Missing) {

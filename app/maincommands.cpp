@@ -234,11 +234,12 @@ void TfmMain::SelectAllRec() {
   });
   // One nested level for the whole copy: it is stored whole or not at all.
   const int Outer = Connection->TransactionLevel();
+  const Int64 Mark = Buffer->SavePoint();
   Connection->StartTransaction();
-  TScopeExit Undo([Connection, Buffer, Outer] {
+  TScopeExit Undo([Connection, Buffer, Outer, Mark] {
     // An engine error may have ended the levels itself.
     if (Connection->TransactionLevel() > Outer) Connection->Rollback();
-    Buffer->CancelUpdates();
+    Buffer->SetSavePoint(Mark);
     dmCatalog->EnsureProgramTransaction();
   });
   try {

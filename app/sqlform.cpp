@@ -198,6 +198,9 @@ void TfmSQL::FormShow(TObject*) {
   postAndStore(dmCatalog->fdqCatalog);
   postAndStore(dmCatalog->fdqSelected);
   dmCatalog->MakeStoredDurable();
+  FSavePoints.clear();
+  for (TFDQuery* Query : {Seek, dmCatalog->fdqCatalog, dmCatalog->fdqSelected})
+    FSavePoints.emplace_back(Query, Query->SavePoint());
   FLevel.Start();
   // The grid shows the result of the statement in the memo, not rows an
   // earlier search left in the shared query.
@@ -225,11 +228,11 @@ void TfmSQL::endLevel(bool Keep) {
   if (!FLevel.Active()) return;
   if (!Keep) {
     FLevel.Rollback();
-    // The caches forget what the level wrote: they read the file again.
-    seek()->CancelUpdates();
-    dmCatalog->fdqCatalog->CancelUpdates();
+    // The caches forget what the level wrote, and only that: what a failed
+    // store before the window made pending is owed to the file.  They read
+    // the file again.
+    for (auto& [Query, Mark] : FSavePoints) Query->SetSavePoint(Mark);
     dmCatalog->fdqCatalog->Refresh();
-    dmCatalog->fdqSelected->CancelUpdates();
     dmCatalog->fdqSelected->Refresh();
     return;
   }

@@ -22,6 +22,9 @@
 #include "platform/ui/dbctrls/dbgrid.h"
 #include "platform/ui/windowing/forms.h"
 
+#include <utility>
+#include <vector>
+
 class TListBox;
 class TMemo;
 class TMenuItem;
@@ -105,6 +108,9 @@ private:
   void endLevel(bool Keep);
 
   TWindowLevel FLevel;
+  // The caches the window writes and their save points at its show: a No
+  // takes back what came after.
+  std::vector<std::pair<TFDQuery*, Int64>> FSavePoints;
   const TSettings* FSettings;
   int FStatementChanges = 0;  // rows the user's statements changed
 };

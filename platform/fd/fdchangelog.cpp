@@ -134,10 +134,11 @@ void TFDChangeLog::CommitUpdates() {
   FLog = std::move(Kept);
 }
 
-std::vector<std::unique_ptr<TFDChange>> TFDChangeLog::TakePending() {
+std::vector<std::unique_ptr<TFDChange>> TFDChangeLog::TakePending(
+    const std::function<bool(const TFDChange&)>& Which) {
   std::vector<std::unique_ptr<TFDChange>> Taken;
   std::vector<std::unique_ptr<TFDChange>> Kept;
-  for (auto& Change : FLog) (Change->Applied ? Kept : Taken).push_back(std::move(Change));
+  for (auto& Change : FLog) (!Change->Applied && Which(*Change) ? Taken : Kept).push_back(std::move(Change));
   FLog = std::move(Kept);
   for (const auto& Change : Taken) {
     FPending.erase(Change->Record);
@@ -200,6 +201,7 @@ std::vector<TFDRecordId> TFDChangeLog::LevelRolledBack(int Level) {
 
 bool TFDChangeLog::restorePending(std::unique_ptr<TFDChange> Earlier) {
   Earlier->Applied = false;
+  Earlier->Owed = true;
   Earlier->Level = 0;
   const TFDRecordId Id = Earlier->Record;
   TFDChange* Later = Pending(Id);
@@ -221,6 +223,7 @@ bool TFDChangeLog::restorePending(std::unique_ptr<TFDChange> Earlier) {
     Later->Old = std::move(Earlier->Old);
   }
   Later->Order = Earlier->Order;
+  Later->Owed = true;
   return true;
 }
 

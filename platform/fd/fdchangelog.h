@@ -19,7 +19,8 @@
 // nested level hands them to the parent level, the outermost commit forgets
 // them, and rolling a level back turns what it applied into pending entries
 // again (merged with later pending entries of the same records), because the
-// database no longer holds those changes.  An applied insert or modify keeps
+// database no longer holds those changes.  Such an entry is owed to the file:
+// its user stored it, so a cancel of what was never stored keeps it.  An applied insert or modify keeps
 // the values it wrote (Written) while a level can still undo it: a refresh
 // may meanwhile leave the record's own row to be read again from the file,
 // which would then no longer hold them.
@@ -29,6 +30,7 @@
 #include "platform/fd/fdstore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +43,7 @@ struct TFDChange {
   TFDRow Old;               // Modify, Delete: the database's values
   TFDRow Written;           // applied Insert, Modify inside a level: the values written
   bool Applied = false;
+  bool Owed = false;        // pending again after its level rolled back
   int Level = 0;            // applied entries: the level applied in (0: durable)
   std::uint64_t Order = 0;  // order of first change
   std::uint64_t AppliedOrder = 0;
@@ -81,9 +84,12 @@ public:
   void MarkApplied(const std::vector<TFDChange*>& Changes, int Level);
   // Applied entries leave the log; those of an open level are remembered.
   void CommitUpdates();
-  // Takes the pending entries out of the log (latest first) for the
-  // dataset to revert its records.
-  std::vector<std::unique_ptr<TFDChange>> TakePending();
+  // Takes the pending entries that Which picks out of the log (latest
+  // first) for the dataset to revert their records.
+  std::vector<std::unique_ptr<TFDChange>> TakePending(const std::function<bool(const TFDChange&)>& Which);
+  // The order the next first change gets: a save point.  An entry is first
+  // changed after a save point when its Order is at or above it.
+  std::uint64_t NextOrder() const { return FNextOrder; }
   // Removes Id's pending entry (the caller reverts the record).
   std::unique_ptr<TFDChange> TakePending(TFDRecordId Id);
 

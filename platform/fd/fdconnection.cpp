@@ -332,7 +332,15 @@ sqlite3* TFDCustomConnection::reader() {
   const char* File = sqlite3_db_filename(FHandle, "main");
   if (!File || !*File) return nullptr;
   try {
-    FReader = openDatabase(File, SQLITE_OPEN_READONLY, busyTimeoutOf(*FParams));
+    // Opened for writing, yet refusing every change: a commit the disk
+    // failed can leave a hot journal behind, which the next reader must roll
+    // back before it reads.  A read-only connection cannot, and would fail
+    // every read for good ("attempt to write a readonly database").
+    FReader = openDatabase(File, SQLITE_OPEN_READWRITE, busyTimeoutOf(*FParams));
+    if (sqlite3_exec(FReader, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(FReader);
+      FReader = nullptr;
+    }
   } catch (const EFDDBEngineException&) {
     // Read through this connection instead.
   }

@@ -175,7 +175,8 @@ public:
   // a transaction is open that has neither read nor written, a read on this
   // connection would keep the file's read lock until the transaction ends,
   // and no other program could commit meanwhile.  Such a read goes through
-  // a second, read-only connection to the file, which sees what this one
+  // a second connection to the file that refuses every change (and rolls
+  // back the journal a failed commit left), which sees what this one
   // would, since this one holds no snapshot yet.  Otherwise (no
   // transaction, or one that must see its own writes and holds the lock
   // already) this connection's handle.

@@ -811,11 +811,19 @@ void TFDDataSet::revert(TFDChange& Change) {
 }
 
 void TFDDataSet::CancelUpdates() {
+  revertPending([](const TFDChange& Change) { return !Change.Owed; });
+}
+
+void TFDDataSet::SetSavePoint(Int64 Value) {
+  revertPending([Value](const TFDChange& Change) { return Change.Order >= std::uint64_t(Value); });
+}
+
+void TFDDataSet::revertPending(const std::function<bool(const TFDChange&)>& Which) {
   if (!Active()) return;
   if (State() == dsEdit || State() == dsInsert) Cancel();
   UpdateCursorPos();
   const TFDRecordId Current = currentId();
-  std::vector<std::unique_ptr<TFDChange>> Taken = FChangeLog.TakePending();
+  std::vector<std::unique_ptr<TFDChange>> Taken = FChangeLog.TakePending(Which);
   if (Taken.empty()) return;
   for (const auto& Change : Taken) revert(*Change);
   resyncOn(Current);
@@ -827,6 +835,7 @@ void TFDDataSet::LevelCommitted(int Level) {
 }
 
 void TFDDataSet::LevelRolledBack(int Level) {
+  const bool WasDirty = FViewDirty;
   for (const TFDRecordId Id : FChangeLog.LevelRolledBack(Level)) {
     FStore.Remove(Id);
     FViewDirty = true;
@@ -846,6 +855,12 @@ void TFDDataSet::LevelRolledBack(int Level) {
   if (FDeferred)
     for (const TFDRecordId Id : FDeferred->LevelRolledBack(Level))
       if (FStore.Exists(Id) && !FChangeLog.Refers(Id)) forgetRead(Id);
+  // The records changed under the buffers the links show: a browsing
+  // dataset reads them again, so the row painted is the row a click picks.
+  if (FViewDirty && !WasDirty && Active() && State() == dsBrowse) {
+    UpdateCursorPos();
+    resyncOn(currentId());
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -117,9 +117,17 @@ public:
   int ApplyUpdates(int MaxErrors = -1);
   // Applied entries leave the log; pending ones stay.
   void CommitUpdates();
-  // Cancels an unposted edit, then reverts every pending entry (applied ones
-  // are in the database and stay).
+  // Cancels an unposted edit, then reverts every pending entry that was
+  // never stored: applied ones are in the database, and those a rolled-back
+  // level made pending again are owed to it (their user stored them, the
+  // file lost them); both stay.
   void CancelUpdates();
+  // A save point of the change log: setting one taken before reverts every
+  // pending entry first changed since, owed ones included, and cancels an
+  // unposted edit, so a command that abandons its work abandons only its
+  // own, whatever a failure made pending again before it began.
+  Int64 SavePoint() const { return Int64(FChangeLog.NextOrder()); }
+  void SetSavePoint(Int64 Value);
   TFDUpdateOptions* UpdateOptions() const { return FUpdateOptions.get(); }
   void SetUpdateOptions(TFDUpdateOptions* Value) { FUpdateOptions->Assign(Value); }
   TFDFetchOptions* FetchOptions() const { return FFetchOptions.get(); }
@@ -314,6 +322,8 @@ private:
   // modifies keep the values written for a rollback to pend again.
   void markApplied(const std::vector<TFDChange*>& Changes);
   void revert(TFDChange& Change);
+  // Cancels an unposted edit and reverts the pending entries Which picks.
+  void revertPending(const std::function<bool(const TFDChange&)>& Which);
   // Refresh of rows loaded by ranges: the loaded ranges are read again as
   // they load, their values left to demand; false, nothing read, when they
   // cannot be (no key the loaded rows hold, a range the class cannot read).

@@ -9,6 +9,7 @@ namespace {
 // file of the file system it wraps, in the same block.
 struct TFailingFile {
   sqlite3_file Base;
+  bool Catalog;  // a main database file, not a journal or a temporary file
   sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -18,6 +19,7 @@ struct TDisk {
   int Writes = 0;
   int FailAt = 0;  // 0: never
   int Code = SQLITE_FULL;
+  TFailingFiles Files = TFailingFiles::All;
   bool Fired = false;
   sqlite3_io_methods Methods{};
 };
@@ -27,8 +29,9 @@ TDisk Disk;
 sqlite3_file* real(sqlite3_file* File) { return reinterpret_cast<TFailingFile*>(File)->Real(); }
 
 int diskWrite(sqlite3_file* File, const void* Data, int Amount, sqlite3_int64 Offset) {
-  ++Disk.Writes;
-  if (Disk.FailAt > 0 && Disk.Writes >= Disk.FailAt) {
+  if (Disk.Files == TFailingFiles::All || reinterpret_cast<TFailingFile*>(File)->Catalog) ++Disk.Writes;
+  const bool Fails = Disk.Files == TFailingFiles::All || reinterpret_cast<TFailingFile*>(File)->Catalog;
+  if (Fails && Disk.FailAt > 0 && Disk.Writes >= Disk.FailAt) {
     Disk.Fired = true;
     return Disk.Code;
   }
@@ -59,6 +62,7 @@ int diskDeviceCharacteristics(sqlite3_file* F) { return real(F)->pMethods->xDevi
 int diskOpen(sqlite3_vfs*, sqlite3_filename Name, sqlite3_file* File, int Flags, int* OutFlags) {
   auto* Wrapper = reinterpret_cast<TFailingFile*>(File);
   std::memset(Wrapper, 0, sizeof(TFailingFile));
+  Wrapper->Catalog = (Flags & SQLITE_OPEN_MAIN_DB) != 0;
   const int Result = Disk.Real->xOpen(Disk.Real, Name, Wrapper->Real(), Flags, OutFlags);
   // The engine calls xClose when pMethods is set, even after a failed open.
   File->pMethods = &Disk.Methods;
@@ -122,8 +126,9 @@ TFailingWrites::~TFailingWrites() {
   Disk.Real = nullptr;
 }
 
-void TFailingWrites::FailFrom(int N, int Code) {
+void TFailingWrites::FailFrom(int N, int Code, TFailingFiles Files) {
   Disk.Writes = 0;
+  Disk.Files = Files;
   Disk.FailAt = N;
   Disk.Code = Code;
   Disk.Fired = false;
@@ -131,6 +136,7 @@ void TFailingWrites::FailFrom(int N, int Code) {
 
 void TFailingWrites::Heal() {
   Disk.Writes = 0;
+  Disk.Files = TFailingFiles::All;
   Disk.FailAt = 0;
   Disk.Fired = false;
 }

@@ -12,6 +12,10 @@
 
 #include <sqlite3.h>
 
+// Which writes fail: every file's, or the catalog's alone while its journal
+// is still written (a disk whose last blocks the journal took).
+enum class TFailingFiles { All, CatalogOnly };
+
 class TFailingWrites {
 public:
   // Registers the file system as the default one; connections opened before
@@ -24,11 +28,12 @@ public:
 
   // The N-th write from now (1: the next) and every one after it fail with
   // Code (SQLITE_FULL: a full disk; SQLITE_IOERR_WRITE: a device error).
-  void FailFrom(int N, int Code = SQLITE_FULL);
+  // With CatalogOnly only the main database files' writes count and fail.
+  void FailFrom(int N, int Code = SQLITE_FULL, TFailingFiles Files = TFailingFiles::All);
   // Writes succeed again; the count starts again.
   void Heal();
   // Whether an armed write was reached.
   bool Fired() const;
-  // Writes made since the last FailFrom or Heal.
+  // Writes counted since the last FailFrom or Heal.
   int Writes() const;
 };

@@ -105,7 +105,7 @@ TEST(FDChangeLog, TakingPendingEntriesLeavesAppliedOnes) {
   Log.MarkApplied(Log.PendingChanges(), 1);
   Log.RecordInsert(2);
   Log.RecordDelete(3, row(30));
-  const auto Taken = Log.TakePending();
+  const auto Taken = Log.TakePending([](const TFDChange&) { return true; });
   ASSERT_EQ(Taken.size(), 2u);
   EXPECT_EQ(Taken.front()->Record, 3u) << "latest first";
   EXPECT_EQ(Log.Count(), 1);

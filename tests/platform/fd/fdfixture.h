@@ -50,8 +50,10 @@ public:
 // A raw connection of its own on a database file.
 class TRawConnection {
 public:
-  explicit TRawConnection(const String& Path) {
-    sqlite3_open_v2(Path.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE, nullptr);
+  // Vfs names the file system ("unix": the machine's own, past a failing
+  // one that a test made the default); nullptr: the default.
+  explicit TRawConnection(const String& Path, const char* Vfs = nullptr) {
+    sqlite3_open_v2(Path.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE, Vfs);
   }
   ~TRawConnection() { sqlite3_close_v2(Handle); }
   TRawConnection(const TRawConnection&) = delete;

@@ -338,6 +338,52 @@ TEST_F(TUpdatesTest, CancelUpdatesRevertsOnlyWhatWasNotApplied) {
   EXPECT_TRUE(Query->CheckConsistency());
 }
 
+// A change the file lost (its level rolled back) is owed: the user stored
+// it, so a cancel of what was never stored keeps it for the next apply,
+// while a save point taken before it drops it with the rest since.
+TEST_F(TUpdatesTest, CancelKeepsWhatARollbackMadePendingAgainASavePointDoesNot) {
+  Catalog.Connection->StartTransaction();
+  Query->Append();
+  Query->FieldByName(QStringLiteral("source"))->SetAsString(QStringLiteral("Five"));
+  Query->Post();
+  Edit(1, "stored");
+  Query->ApplyUpdates();
+  Query->CommitUpdates();
+  Catalog.Connection->Rollback();  // the file lost both
+  const Int64 Mark = Query->SavePoint();
+  Edit(2, "typed");  // never stored
+  Query->Append();
+  Query->FieldByName(QStringLiteral("source"))->SetAsString(QStringLiteral("Six"));
+  Query->Post();
+
+  Query->CancelUpdates();
+  EXPECT_EQ(Shown(), Lines({"stored", "Two", "Three", "Four", "Five"}));
+  EXPECT_TRUE(Query->CheckConsistency());
+
+  // A command's own work since its save point goes, the owed stays.
+  Edit(3, "command");
+  Query->Append();
+  Query->FieldByName(QStringLiteral("source"))->SetAsString(QStringLiteral("Seven"));
+  Query->Post();
+  Query->SetSavePoint(Mark);
+  EXPECT_EQ(Shown(), Lines({"stored", "Two", "Three", "Four", "Five"}));
+  EXPECT_TRUE(Query->CheckConsistency());
+  Query->ApplyUpdates();
+  Query->CommitUpdates();
+  EXPECT_EQ(Stored(), Lines({"1|stored", "2|Two", "3|Three", "4|Four", "5|Five"}));
+
+  // A save point from before the owed changes takes them too.
+  Catalog.Connection->StartTransaction();
+  const Int64 Before = Query->SavePoint();
+  Edit(4, "lost");
+  Query->ApplyUpdates();
+  Query->CommitUpdates();
+  Catalog.Connection->Rollback();
+  Query->SetSavePoint(Before);
+  EXPECT_FALSE(Query->UpdatesPending());
+  EXPECT_EQ(Shown().at(3), QStringLiteral("Four"));
+}
+
 // ---------------------------------------------------------------------------
 // the undo of rolled-back levels
 

@@ -122,3 +122,61 @@ INSERT INTO bibliona (number, sbgr4_nmb, source, summary, author, data_make)
     }
   }
 }
+
+// A commit the disk fails may leave its journal behind, hot: with the
+// catalog's writes failing and the journal's not, the engine cannot put the
+// file back as it was.  Once the disk heals, the reads of a new transaction
+// (which go through the second connection) and the next store work, as
+// often as the failure comes back.
+TEST(FDStoreFailure, ReadsAndStoresWorkAgainAfterEveryFailedCommit) {
+  const char* const Rows = R"(
+INSERT INTO bibliona (number, sbgr4_nmb, source) VALUES (1, 10, 'one'), (2, 10, 'two');)";
+  auto count = [](TFDConnection* Connection) {
+    TFDStatement Read = Connection->PrepareRead(QStringLiteral("SELECT count(*) FROM bibliona"));
+    EXPECT_TRUE(Read.Step());
+    return Read.Column(0).Int;
+  };
+  TFailingWrites Disk;
+  for (const TFailingFiles Files : {TFailingFiles::All, TFailingFiles::CatalogOnly}) {
+    SCOPED_TRACE(Files == TFailingFiles::All ? "every file fails" : "the catalog's writes alone fail");
+    TCatalogFixture Local(Rows);
+    TFDConnection* Connection = Local.Connection;
+    Int64 Stored = 2;
+    for (int Round = 1; Round <= 3; ++Round) {
+      SCOPED_TRACE(testing::Message() << "round " << Round);
+      // A store that fails, then one that works.
+      for (const bool Fails : {true, false}) {
+        Connection->StartTransaction();
+        ASSERT_NE(Connection->ReadHandle(), Connection->SQLiteHandle()) << "the read goes through the second one";
+        EXPECT_EQ(count(Connection), Stored);
+        Connection->Execute(QStringLiteral("INSERT INTO bibliona (sbgr4_nmb, source) VALUES (10, 'added')"));
+        if (Fails) Disk.FailFrom(1, SQLITE_FULL, Files);
+        try {
+          Connection->Commit();
+          EXPECT_FALSE(Fails);
+          ++Stored;
+        } catch (const EFDDBEngineException& E) {
+          EXPECT_TRUE(Fails) << E.Message.toStdString();
+          EXPECT_FALSE(Connection->InTransaction());
+        }
+        Disk.Heal();
+      }
+    }
+    EXPECT_EQ(count(Connection), Stored);
+    TRawConnection Raw(Local.File.Path);
+    EXPECT_EQ(Raw.Rows("PRAGMA integrity_check"), Lines({"ok"}));
+    EXPECT_EQ(Raw.Rows("SELECT count(*) FROM bibliona"), std::vector<String>{QString::number(Stored)});
+  }
+}
+
+// The second connection reads and never writes.
+TEST(FDStoreFailure, TheReadConnectionRefusesChanges) {
+  TCatalogFixture Local("INSERT INTO bibliona (number, source) VALUES (1, 'one');");
+  Local.Connection->StartTransaction();
+  sqlite3* Reader = Local.Connection->ReadHandle();
+  ASSERT_NE(Reader, Local.Connection->SQLiteHandle());
+  EXPECT_NE(sqlite3_exec(Reader, "DELETE FROM bibliona", nullptr, nullptr, nullptr), SQLITE_OK);
+  Local.Connection->Rollback();
+  TRawConnection Raw(Local.File.Path);
+  EXPECT_EQ(Raw.Rows("SELECT count(*) FROM bibliona"), Lines({"1"}));
+}

@@ -8,6 +8,7 @@
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
+#include "platform/fd/fdconsts.h"
 #include "platform/fd/fdguix.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/clock.h"
@@ -243,6 +244,7 @@ void TdmCatalog::assignHandlers() {
   FReferenceCheck = std::make_unique<TReferenceCheckLink>([this] { TakeBackUnasked(); });
   FReferenceCheck->SetDataSource(dsCatalog);
   // The buffer holds copies only: its rows go without a question.
+  fdqSelected->BeforeDelete = TDataSetNotifyEvent(this, &TdmCatalog::markDelete);
   fdqSelected->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqAfterDelete);
 }
 
@@ -365,8 +367,16 @@ void TdmCatalog::StartProgramTransaction() {
   FProgramTransaction = true;
 }
 
-void TdmCatalog::NameFileIn(Exception& E) const {
-  E.Message += QStringLiteral("\nFile: ") + myFDConnection1->Params()->Database();
+String TdmCatalog::withFileNamed(const String& Message) const {
+  const String Line = QStringLiteral("\nFile: ") + myFDConnection1->Params()->Database();
+  return Message.contains(Line) ? Message : Message + Line;
+}
+
+void TdmCatalog::NameFileIn(Exception& E) const { E.Message = withFileNamed(E.Message); }
+
+void TdmCatalog::ShowFailure(const Exception& E) const {
+  const bool Engine = dynamic_cast<const EFDDBEngineException*>(&E) != nullptr;
+  ShowMessageBox(TMessageKind::Error, Engine ? withFileNamed(E.Message) : E.Message);
 }
 
 void TdmCatalog::EnsureProgramTransaction() {
@@ -393,30 +403,35 @@ void TdmCatalog::MakeStoredDurable() {
   myFDConnection1->StartTransaction();
 }
 
+void TdmCatalog::StoreCommand(TFDQuery* Query, const std::function<void()>& Change) {
+  const Int64 Mark = Query->SavePoint();
+  try {
+    Change();
+    ApplyAndClear(Query);
+    MakeStoredDurable();
+  } catch (Exception& E) {
+    abandon(Query, Mark);
+    NameFileIn(E);
+    throw;
+  } catch (...) {
+    abandon(Query, Mark);
+    throw;
+  }
+}
+
+void TdmCatalog::abandon(TFDQuery* Query, Int64 Mark) {
+  // Only the command's own work goes: what was pending before it (a move,
+  // typing) stays for Cancel or the next store.
+  Query->SetSavePoint(Mark);
+  EnsureProgramTransaction();
+}
+
 void TdmCatalog::StoreTogether(TFDQuery* Query, const std::function<void()>& Post) {
   // Stored one by one, a new row is inserted empty and then updated through
   // a search of its table, which a table without a key makes a full scan.
   FStoringTogether = true;
-  // Abandoned, only Post's own work goes: what an earlier failure made
-  // pending again is the user's, owed to the file.
-  const Int64 Mark = Query->SavePoint();
-  const auto abandon = [this, Query, Mark] {
-    FStoringTogether = false;
-    Query->SetSavePoint(Mark);
-    EnsureProgramTransaction();
-  };
-  try {
-    Post();
-    FStoringTogether = false;
-    store(Query);
-  } catch (Exception& E) {
-    abandon();
-    NameFileIn(E);
-    throw;
-  } catch (...) {
-    abandon();
-    throw;
-  }
+  const TScopeExit Done([this] { FStoringTogether = false; });
+  StoreCommand(Query, Post);
 }
 
 void TdmCatalog::store(TFDQuery* Query) {
@@ -531,18 +546,31 @@ void TdmCatalog::fdqRefuseNewRecord(TDataSet* DataSet) {
   Query->Last();
 }
 
-void TdmCatalog::fdqBeforeDelete(TDataSet*) {
+void TdmCatalog::fdqBeforeDelete(TDataSet* DataSet) {
   if (AskQuestion(TMessageKind::Warning, DeleteQuestion, TMessageButtons::YesNo) != TMessageAnswer::Yes) Abort();
+  markDelete(DataSet);
 }
 
 void TdmCatalog::fdqCatalogBeforeDelete(TDataSet* DataSet) {
   if (!FDiscarding) fdqBeforeDelete(DataSet);
+  markDelete(DataSet);
   basket = field(DataSet, "sbgr4_nmb")->AsInteger() == WastebasketSubgroup;
 }
 
+void TdmCatalog::markDelete(TDataSet* DataSet) { FDeleteMark = query(DataSet)->SavePoint(); }
+
 void TdmCatalog::fdqAfterDelete(TDataSet* DataSet) {
-  query(DataSet)->ApplyUpdates(/*MaxErrors=*/-1);
-  MakeStoredDurable();
+  TFDQuery* Query = query(DataSet);
+  try {
+    Query->ApplyUpdates(/*MaxErrors=*/-1);
+    MakeStoredDurable();
+  } catch (Exception& E) {
+    // Not stored, the deletion is taken back: the list shows what the file
+    // holds.
+    abandon(Query, FDeleteMark);
+    NameFileIn(E);
+    throw;
+  }
 }
 
 void TdmCatalog::fdqCatalogAfterDelete(TDataSet* DataSet) {

@@ -177,8 +177,13 @@ public:
   // after every store, so no window's level takes its place and a new row
   // never turns durable before its window stores it.
   void EnsureProgramTransaction();
-  // Adds the line naming the catalog file to a failed store's message.
+  // Adds the line naming the catalog file to a failed store's message,
+  // unless it names it already.
   void NameFileIn(Exception& E) const;
+  // The box of a failure: E's text, with the catalog file named when the
+  // engine raised it (a full disk, a locked file), as every store's box
+  // names it.
+  void ShowFailure(const Exception& E) const;
   // When the program-wide transaction is the only level open, commits it and
   // starts it again at once, so everything stored so far is in the file.
   // Inside a nested level it does nothing: the window that ends the level
@@ -187,11 +192,15 @@ public:
   // pending again and the program-wide transaction is started again first
   // (EnsureProgramTransaction), so the next store writes that work.
   void MakeStoredDurable();
-  // Runs Post, which appends or edits many rows of Query, and stores them
-  // together afterwards: the new rows' own stores wait, so each row is
-  // written once, in the order of its first change.  When storing fails
-  // nothing of Post's work stays, in the cache or the file, and the error is
-  // raised with the catalog file named in its message.
+  // A command without a window of its own: runs Change, its change of
+  // Query, and stores Query's cache at once and durably.  When that fails
+  // the command is abandoned, and only it: Query goes back to its save point
+  // from before Change, so the list shows what the file holds, and the
+  // error is raised with the catalog file named in its message.
+  void StoreCommand(TFDQuery* Query, const std::function<void()>& Change);
+  // StoreCommand for Post, which appends or edits many rows of Query: the
+  // new rows' own stores wait, so each row is written once, in the order of
+  // its first change.
   void StoreTogether(TFDQuery* Query, const std::function<void()>& Post);
   // The close's storing step: posts an edit of fdqCatalog, applies and
   // clears the caches of fdqCatalog, fdqSubPropety, fdqDisPropety,
@@ -250,7 +259,8 @@ public:
   void fdqBeforeDelete(TDataSet* DataSet);
   void fdqCatalogBeforeDelete(TDataSet* DataSet);
   // The after-delete handler of the confirming queries and fdqSelected:
-  // applies the cache (the change log keeps the entry).
+  // applies the cache (the change log keeps the entry) durably; when that
+  // fails the deletion is taken back and the error raised.
   void fdqAfterDelete(TDataSet* DataSet);
   void fdqCatalogAfterDelete(TDataSet* DataSet);
 
@@ -264,6 +274,13 @@ private:
   String openQueries();
   // Whether the connected file takes writes (not a read-only file or folder).
   bool catalogWritable();
+  // Message with the line naming the catalog file, once.
+  String withFileNamed(const String& Message) const;
+  // A deletion's save point, taken by every before-delete handler.
+  void markDelete(TDataSet* DataSet);
+  // A failed command's end: Query back at Mark, the program-wide
+  // transaction running.
+  void abandon(TFDQuery* Query, Int64 Mark);
   // Stores a row at once: ApplyAndClear, then MakeStoredDurable; inside
   // StoreTogether it leaves the row to the common store.
   void store(TFDQuery* Query);
@@ -275,6 +292,7 @@ private:
   // fdqCatalog's browse checks: TakeBackUnasked.
   std::unique_ptr<TDataLink> FReferenceCheck;
   bool FStoringTogether = false;
+  Int64 FDeleteMark = 0;  // the deleting query's save point before the deletion
   bool FProgramTransaction = false;  // started and not yet committed by the close
 };
 

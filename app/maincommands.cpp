@@ -2,11 +2,12 @@
 // references, the wastebasket, the selection buffer, the linked document,
 // the clipboard, the web look-ups, the reports, help and about.
 //
-// Storing: a command that applies fdqCatalog's or fdqSelected's cache makes
-// the program-wide transaction durable right after (MakeStoredDurable), as
-// the data module does after its own applies, so a crash loses none of it.
-// A move between ordinary subgroups and the memo's typing stay pending, so
-// "Cancel" can still bring them back.
+// Storing: a command that stores fdqCatalog's or fdqSelected's cache does it
+// through the data module's StoreCommand (or StoreTogether), which makes it
+// durable at once, so a crash loses none of it, and abandons the command
+// alone when the store fails, so the list shows what the file holds.  A move
+// between ordinary subgroups and the memo's typing stay pending, so "Cancel"
+// can still bring them back.
 #include "app/aboutbox.h"
 #include "app/bookmarks.h"
 #include "app/buffer.h"
@@ -75,12 +76,6 @@ void moveReference(Integer Subgroup) {
   List->Post();
 }
 
-// Applies and clears Query's cache and makes it durable.
-void storeDurably(TFDQuery* Query) {
-  TdmCatalog::ApplyAndClear(Query);
-  dmCatalog->MakeStoredDurable();
-}
-
 // A buffer row for the current reference (SelectOneRec's steps): appended
 // (the buffer's new-record handler dates it today and stores it, unless the
 // caller stores it together with its filling), filled and posted.
@@ -102,40 +97,14 @@ void appendToBuffer() {
 // adding, copying, deleting, cancelling
 
 void TfmMain::AddReferenceClick(TObject*) {
-  Variant Added;
+  if (!fmShow) return;
+  const Variant Added = fmShow->AddReference();
   // The list is read again in its default order with the new reference
-  // current, so the user sees what they stored.
-  const auto reopen = [this, &Added] {
-    ReopenCatalog(DefaultCatalogSQL);
-    if (!VarIsEmpty(Added)) references()->Locate(QStringLiteral("number"), Added, {});
-  };
-  try {
-    // The new row and the editor's work on it share a level of their own,
-    // made durable once the editor has stored the reference: a crash or a
-    // kill with the editor open leaves the catalog as it was before Add.
-    StoreInLevel(dmCatalog, [this, &Added] {
-      // The new-record handler stores the row in the current subgroup and
-      // makes it current.
-      references()->Append();
-      MarkCurrentPosition();
-      if (!fmShow) return;
-      fmShow->ShowModal();
-      // Left with nothing written into it, the row would stay in the catalog
-      // as an empty reference.
-      if (TdmCatalog::NothingWritten(references()))
-        dmCatalog->DiscardReference();
-      else
-        Added = field(references(), "number")->Value();
-    });
-  } catch (const Exception&) {
-    // A store the engine rolled back leaves the reference pending in the
-    // list's cache, shown and current, for the next store to write;
-    // reopening would drop it.  A busy file left it in the open
-    // transaction, and the list can be read again.
-    if (!references()->UpdatesPending()) reopen();
-    throw;
-  }
-  reopen();
+  // current, so the user sees what they stored; not while a store the
+  // engine rolled back leaves changes pending in its cache (a deletion, a
+  // move), which reading again would drop.
+  if (!references()->UpdatesPending()) ReopenCatalog(DefaultCatalogSQL);
+  if (!VarIsEmpty(Added)) references()->Locate(QStringLiteral("number"), Added, {});
 }
 
 void TfmMain::EditReferenceClick(TObject*) {
@@ -184,10 +153,11 @@ void TfmMain::MoveToSubgroup(Integer Subgroup) {
   TFDQuery* List = references();
   if (List->IsEmpty()) return;
   const Integer From = field(List, "sbgr4_nmb")->AsInteger();
-  moveReference(Subgroup);
   if (From == WastebasketSubgroup) {
-    StoreInLevel(dmCatalog, [List] { TdmCatalog::ApplyAndClear(List); });
+    dmCatalog->StoreCommand(List, [Subgroup] { moveReference(Subgroup); });
     tbtnMakeOldFull();
+  } else {
+    moveReference(Subgroup);
   }
   List->First();
 }
@@ -195,9 +165,8 @@ void TfmMain::MoveToSubgroup(Integer Subgroup) {
 void TfmMain::SendToBasketClick(TObject*) {
   TFDQuery* List = references();
   if (List->IsEmpty()) return;
-  moveReference(WastebasketSubgroup);
+  dmCatalog->StoreCommand(List, [] { moveReference(WastebasketSubgroup); });
   List->First();
-  storeDurably(List);
   tbtnMakeOldFull();
 }
 

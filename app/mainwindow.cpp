@@ -316,7 +316,7 @@ void TfmMain::BeforeDestruction() {
 
 void TfmMain::ApplicationException(TObject*, Exception* E) {
   if (dynamic_cast<EFDDBEngineException*>(E) && dmCatalog) {
-    if (!E->Message.contains(QStringLiteral("\nFile: "))) dmCatalog->NameFileIn(*E);
+    dmCatalog->NameFileIn(*E);
     dmCatalog->EnsureProgramTransaction();
   }
   Application->ShowException(E);

@@ -281,7 +281,7 @@ TToolBar* makeBar(TfmShow* Form, const char* Name, Integer Top) {
 
 }  // namespace
 
-TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner) {
+TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) {
   SetName(QStringLiteral("fmShow"));
   SetCaption(QStringLiteral("Edit"));
   SetBorderStyle(bsSingle);

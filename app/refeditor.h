@@ -9,15 +9,18 @@
 //                          import commands
 //
 // Transaction: each showing runs inside a level of its own on the catalog
-// connection, from FormShow to the close.  Every way out (Exit, Esc, the
-// window system's close) runs FormClose, which stores the row and commits
-// the level; a failing store rolls the level back, starts it again and keeps
-// the window open with the row as edited, so the level count after the show
-// is always the one before it.  A reference that "Add" made is in the
-// level of the Add around the editor's, so the editor's commit leaves its
-// durability to the Add (TfmMain::AddReferenceClick).
+// connection (TWindowLevel), from FormShow to the close; an added reference
+// is made inside it too (AddReference), so a crash with the window open
+// leaves the catalog as it was.  Every way out (Exit, Esc, the window
+// system's close) runs FormClose, which stores the row, commits the level
+// and makes it durable; a failing store rolls the level back, starts it
+// again and keeps the window open with the row as edited, and the next
+// close stores it, so the level count after the show is always the one
+// before it.
 #pragma once
 
+#include "app/modalwindow.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/windowing/forms.h"
 
 class TComboBox;
@@ -118,6 +121,12 @@ public:
   void FormShow(TObject* Sender);
   // Parses, stores and commits the row; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // "Add": a new reference in the current subgroup, made current and the
+  // position marked, edited here until it is stored.  Answers its number,
+  // or Empty when the user left it with nothing written: then the file
+  // never held it and the list no longer shows it.  A failure to make the
+  // row is raised, with nothing of it left.
+  Variant AddReference();
   // Esc in a field whose value differs from the stored one (typed, chosen
   // from a list) shows the stored value again, an open list closing first;
   // the next Esc closes the window as its caption's close button does.
@@ -178,13 +187,9 @@ private:
   // abstract written, then posted (a reference started over an empty list
   // with nothing written is cancelled instead); raises a refused value.
   void writeOnClose();
-  // Stores the row and ends the level by commit; raises what failed.  Then
-  // makes it durable, answering false (the error shown) when that failed and
-  // the row waits for the next store.
-  bool storeRow();
-  // After a failed store: the level rolled back and started again, the row
-  // back in edit state.
-  void restartLevel();
+  // An added row taken back: the level rolled back and the list's changes
+  // since the Add dropped.
+  void dropAddedRow();
   // The title memo's selection replaced by Text (inserted at the caret
   // without one).
   void replaceTitleSelection(const String& Text);
@@ -192,7 +197,8 @@ private:
   // Convert.
   void convertTitle(String (*Convert)(const String&));
 
-  int FOuterLevel = 0;                 // the connection's level before the show
+  TWindowLevel FLevel;
+  Int64 FAdding = -1;                  // AddReference runs: the list's save point before its row
   String FImportedFile;                // the import's file, deleted once the row is stored
 };
 

@@ -87,12 +87,34 @@ void TfmShow::FormCreate(TObject*) {
   setDocumentDialog();
 }
 
+Variant TfmShow::AddReference() {
+  FLevel.Start();
+  FAdding = catalog()->SavePoint();
+  try {
+    // The new-record handler stores the row in the current subgroup, inside
+    // the level, and makes it current.
+    catalog()->Append();
+  } catch (...) {
+    dropAddedRow();
+    throw;
+  }
+  fmMain->MarkCurrentPosition();
+  ShowModal();
+  const bool Added = FAdding >= 0;
+  FAdding = -1;
+  return Added ? field(QStringLiteral("number"))->Value() : Variant();
+}
+
+void TfmShow::dropAddedRow() {
+  FLevel.Rollback();
+  catalog()->SetSavePoint(FAdding);
+  FAdding = -1;
+}
+
 void TfmShow::FormShow(TObject*) {
   edBuffer->SetText(fmMain->Settings.Paste);
+  FLevel.Start();
   catalog()->Edit();
-  dmCatalog->EnsureProgramTransaction();
-  FOuterLevel = connection()->TransactionLevel();
-  connection()->StartTransaction();
   CurrYear = field(col::Year())->AsString();
   FImportedFile.clear();
   focus(dbmSource);
@@ -103,22 +125,30 @@ void TfmShow::FormClose(TObject*, TCloseAction& Action) {
     if (editing(catalog())) writeOnClose();
   } catch (const Exception& E) {
     // A value the field refuses (a year of letters): the user corrects it.
-    ShowMessageBox(TMessageKind::Error, E.Message);
+    // Or the file cannot be read now (a full disk): the next close tries
+    // again.
+    dmCatalog->ShowFailure(E);
     ensureEditing();
     Action = caNone;
     return;
   }
-  bool Durable = false;
+  // Left with nothing written into it, an added row never reaches the file.
+  if (FAdding >= 0 && TdmCatalog::NothingWritten(catalog())) {
+    dropAddedRow();
+    return;
+  }
   try {
-    Durable = storeRow();
+    FLevel.Commit([] { TdmCatalog::ApplyAndClear(catalog()); });
   } catch (const Exception& E) {
-    restartLevel();
-    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
+    // The level is open again and the row pending again as the user left
+    // it: the window stays, and the next close stores it.
+    ensureEditing();
+    ShowMessageBox(TMessageKind::Error, E.Message);
     Action = caNone;
     return;
   }
   // The imported file goes only once the file holds its record.
-  if (Durable && !FImportedFile.isEmpty()) DeleteFile(FImportedFile);
+  if (!FImportedFile.isEmpty()) DeleteFile(FImportedFile);
   FImportedFile.clear();
   if (field(col::Year())->AsString() != CurrYear) catalog()->Refresh();
   // The main window's memo and document commands follow the stored row.
@@ -135,32 +165,6 @@ void TfmShow::writeOnClose() {
   field(col::Source())->SetAsString(dbmSource->Text());
   field(col::Summary())->SetAsString(dbmSummary->Text());
   dmCatalog->PostReference();
-}
-
-bool TfmShow::storeRow() {
-  // The change log is cleared only after the commit: a level that fails to
-  // commit is rolled back, and the row's change must then be pending again.
-  catalog()->ApplyUpdates(/*MaxErrors=*/-1);
-  connection()->Commit();
-  catalog()->CommitUpdates();
-  try {
-    dmCatalog->MakeStoredDurable();
-  } catch (const Exception& E) {
-    // The row is stored: still in the program-wide transaction (a busy
-    // file), or pending again in the list's cache when the engine rolled the
-    // transaction back, for the next store to write whole.
-    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
-    return false;
-  }
-  return true;
-}
-
-void TfmShow::restartLevel() {
-  TFDConnection* Connection = connection();
-  if (Connection->TransactionLevel() > FOuterLevel) Connection->Rollback();
-  // An engine error may have ended the outer levels too.
-  while (Connection->TransactionLevel() <= FOuterLevel) Connection->StartTransaction();
-  ensureEditing();
 }
 
 void TfmShow::tbtnExitClick(TObject*) { Close(); }

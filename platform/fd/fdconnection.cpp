@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -204,10 +205,10 @@ bool TFDCustomConnection::engineEndedLevels() const {
 
 bool TFDCustomConnection::dropEndedLevels() {
   if (!engineEndedLevels()) return false;
-  for (int Level = int(FLevels.size()); Level > 0; --Level) {
-    FLevels.pop_back();
-    notifyRolledBack(Level);
-  }
+  std::vector<int> Levels;
+  for (int Level = int(FLevels.size()); Level > 0; --Level) Levels.push_back(Level);
+  FLevels.clear();
+  notifyRolledBack(Levels);
   return true;
 }
 
@@ -220,8 +221,20 @@ void TFDCustomConnection::checkLevels(const EFDDBEngineException* Error) {
 
 void TFDCustomConnection::StatementEnded(const EFDDBEngineException* Error) { checkLevels(Error); }
 
-void TFDCustomConnection::notifyRolledBack(int Level) {
-  for (std::size_t I = 0; I < FClients.size(); ++I) FClients[I].Client->TxRolledBack(Level);
+void TFDCustomConnection::notifyRolledBack(const std::vector<int>& Levels) {
+  // Every dataset hears of every level, whatever one of them raises (a
+  // link that reads again what a level undid, on a disk that cannot be read
+  // now); the first error goes on afterwards.
+  std::exception_ptr First;
+  for (const int Level : Levels)
+    for (std::size_t I = 0; I < FClients.size(); ++I) {
+      try {
+        FClients[I].Client->TxRolledBack(Level);
+      } catch (...) {
+        if (!First) First = std::current_exception();
+      }
+    }
+  if (First) std::rethrow_exception(First);
 }
 
 void TFDCustomConnection::StartTransaction() {
@@ -264,7 +277,7 @@ void TFDCustomConnection::Rollback() {
     runControl(QStringLiteral("RELEASE SAVEPOINT ") + FLevels.back());
   }
   FLevels.pop_back();
-  notifyRolledBack(Level);
+  notifyRolledBack({Level});
 }
 
 String TFDCustomConnection::BeginApplySavepoint() {

@@ -222,13 +222,16 @@ private:
   // Whether levels are open that the engine has ended.
   bool engineEndedLevels() const;
   // Drops the levels the engine has ended, telling the datasets; answers
-  // whether there were any.
+  // whether there were any (raises what a dataset raised, see
+  // notifyRolledBack).
   bool dropEndedLevels();
   // Drops the levels the engine has ended and raises that it did, after
   // Error's text when a statement failed.
   void checkLevels(const EFDDBEngineException* Error = nullptr);
   void StatementEnded(const EFDDBEngineException* Error) override;
-  void notifyRolledBack(int Level);
+  // Tells every dataset of each of Levels, deepest first; an error one of
+  // them raised is raised after all have heard.
+  void notifyRolledBack(const std::vector<int>& Levels);
   String nextSavepointName(const char* Prefix);
   void endLevels();
   // Close for destruction: a failure is reported and the database closed

@@ -859,7 +859,13 @@ void TFDDataSet::LevelRolledBack(int Level) {
   // dataset reads them again, so the row painted is the row a click picks.
   if (FViewDirty && !WasDirty && Active() && State() == dsBrowse) {
     UpdateCursorPos();
-    resyncOn(currentId());
+    try {
+      resyncOn(currentId());
+    } catch (const Exception&) {
+      // A link could not read what the rollback undid (a disk that cannot
+      // be read until it has room): the buffers are in place, and the link
+      // reads again at its next paint.  The rollback itself is the news.
+    }
   }
 }
 

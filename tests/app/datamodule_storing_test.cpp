@@ -70,8 +70,10 @@ TEST_F(DataModuleTest, ANestedCommitJoinsTheProgramTransactionAndIsMadeDurableAt
   EXPECT_EQ(Dm->myFDConnection1->TransactionLevel(), 1) << "the program-wide transaction goes on";
   EXPECT_EQ(Durable(Reference12Subgroup), Lines({"628"}));
 
-  // A second window's transaction that rolls back loses only its own work.
+  // A second window's transaction that rolls back loses only its own work:
+  // the window goes back to its save point.
   Dm->fdqPart1->Locate(QStringLiteral("gr_number"), 2, {});
+  const Int64 Mark = Dm->fdqPart1->SavePoint();
   Dm->myFDConnection1->StartTransaction();
   Dm->fdqPart1->Edit();
   Dm->fdqPart1->FieldByName(QStringLiteral("gr_title"))->SetAsString(QStringLiteral("ANATOMY, HUMAN"));
@@ -81,6 +83,8 @@ TEST_F(DataModuleTest, ANestedCommitJoinsTheProgramTransactionAndIsMadeDurableAt
   EXPECT_EQ(Value(Dm->fdqPart1, "gr_title"), QStringLiteral("ANATOMY, HUMAN"))
       << "the rolled-back change is pending again";
   Dm->fdqPart1->CancelUpdates();
+  EXPECT_EQ(Value(Dm->fdqPart1, "gr_title"), QStringLiteral("ANATOMY, HUMAN")) << "owed to the file, not cancelled";
+  Dm->fdqPart1->SetSavePoint(Mark);
 
   Dm->CommitProgramTransaction();
   EXPECT_EQ(Durable(Reference12Subgroup), Lines({"628"}));

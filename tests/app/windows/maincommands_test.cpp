@@ -4,6 +4,7 @@
 // stored its work.
 #include "app/aboutbox.h"
 #include "app/inform.h"
+#include "app/refeditor.h"
 #include "app/reports.h"
 #include "app/showdoc.h"
 #include "platform/db/dbconsts.h"
@@ -59,6 +60,24 @@ protected:
     ASSERT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
     ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
   }
+  void TearDown() override {
+    freeGlobals(fmShow);
+    MainWindowFixture::TearDown();
+  }
+
+  // Ins, Citation typed into the editor (made as the start-up makes it),
+  // Exit.
+  void add(const char* Citation) {
+    if (!fmShow) Application->CreateForm(fmShow);
+    test::ModalScript Script;
+    Script.Then([Citation](TModalRequest&) {
+      fmShow->dbmSource->SetFocus();
+      test::Type(String::fromUtf8(Citation));
+      press(fmShow->tbtnExit);
+    });
+    pressKey(gdi::VK_INSERT);
+    EXPECT_EQ(Script.Remaining(), 0);
+  }
 
   void goTo(const TLevelKeys& Keys) {
     const std::array<bool, 5> Found = dmCatalog->PositionLevels(Keys);
@@ -103,8 +122,8 @@ TEST_F(MainCommandsTest, AddStoresAReferenceInTheWastebasketMarksItAndFillsTheBu
   press(fmMain->tbtnGoToOld);
   ASSERT_EQ(key(dmCatalog->fdqSubPropety, "sbgr4_nmb"), WastebasketSubgroup);
 
-  pressKey(gdi::VK_INSERT);
-  EXPECT_EQ(durable("SELECT file_type, data_input FROM bibliona WHERE sbgr4_nmb = 874"), std::vector<String>{QStringLiteral("sum|2026-12-12")});
+  add("Zed Z. Added to the wastebasket. J T. 2021;1:1.");
+  EXPECT_EQ(durable("SELECT author, data_input FROM bibliona WHERE sbgr4_nmb = 874"), std::vector<String>{QStringLiteral("Zed|2026-12-12")});
   EXPECT_TRUE(fmMain->SetMark);
   EXPECT_EQ(fmMain->cur_sbgr4_nmb, WastebasketSubgroup);
   EXPECT_TRUE(fmMain->tbtnGoToPos->Enabled());
@@ -650,7 +669,7 @@ TEST_F(MainCommandsTest, DISABLED_KillChildStoresItsWorkAndWaits) {
   press(fmMain->tbtnDelete);
   press(fmMain->tbtnCopy);
   fact("Copy", count(QStringLiteral("SELECT max(number) FROM bibliona")));
-  pressKey(gdi::VK_INSERT);
+  add("Zed Z. Added before the kill. J T. 2021;1:1.");
   fact("Added", count(QStringLiteral("SELECT max(number) FROM bibliona")));
   const Integer Sent = current();
   fact("Sent", Sent);
@@ -719,7 +738,7 @@ TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOn
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona")), References + 1);
   EXPECT_EQ(subgroupOf(Facts["Deleted"]), -1);
   EXPECT_NE(subgroupOf(Facts["Copy"]), -1);
-  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona WHERE number = %1 AND file_type = 'sum' AND "
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona WHERE number = %1 AND author = 'Zed' AND "
                                  "data_input = '2026-12-12'")
                       .arg(Facts["Added"])),
             1);

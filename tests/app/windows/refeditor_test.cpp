@@ -274,8 +274,8 @@ TEST_F(RefEditorTest, TheMainWindowsEditCommandsOpenTheEditorOnTheCurrentRow) {
   pressKey(gdi::VK_F4);
 }
 
-// Ins makes the new row in a level of its own, around the editor's: no other
-// connection sees it until the editor has stored it.
+// Ins makes the new row inside the editor's level: no other connection sees
+// it until the editor has stored it.
 TEST_F(RefEditorTest, InsertMakesANewRowThatTurnsDurableOnlyWhenTheEditorStoresIt) {
   launch();
   fmMain->Settings.Paste = QStringLiteral("[snippet]");
@@ -286,7 +286,7 @@ TEST_F(RefEditorTest, InsertMakesANewRowThatTurnsDurableOnlyWhenTheEditorStoresI
     EXPECT_EQ(field("file_type"), QStringLiteral("sum"));
     EXPECT_EQ(field("data_input"), QStringLiteral("2026-12-12"));
     EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("[snippet]"));
-    EXPECT_EQ(level(), ProgramLevel + 2) << "the editor's level inside the Add's";
+    EXPECT_EQ(level(), ProgramLevel + 1) << "the editor's level holds the new row";
     EXPECT_EQ(list()->State(), dsEdit);
     EXPECT_EQ(durable(InSubgroup).front().toInt(), Before) << "durable before the editor stored it";
     typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
@@ -303,10 +303,10 @@ TEST_F(RefEditorTest, InsertMakesANewRowThatTurnsDurableOnlyWhenTheEditorStoresI
   EXPECT_EQ(field("number"), durable("SELECT max(number) FROM bibliona").front()) << "the stored reference is current";
 }
 
-// A file another program holds at the Add's durable step: the box names the
-// reason and the file, the list is read again with the new reference
-// current, and the next store puts it in the file.
-TEST_F(RefEditorTest, ABusyFileAtTheAddsStoreNamesTheFileAndKeepsTheReferenceCurrent) {
+// A file another program holds at the Add's store: the box names the
+// reason and the file, the editor stays open with the typing, and its next
+// Exit stores the reference, which is then current in the list read again.
+TEST_F(RefEditorTest, ABusyFileAtTheAddsStoreNamesTheFileAndKeepsTheEditorOpen) {
   launch();
   const Integer Before = durable("SELECT count(*) FROM bibliona").front().toInt();
   TRawConnection Other(path("bibliona.sqlite"));
@@ -317,20 +317,23 @@ TEST_F(RefEditorTest, ABusyFileAtTheAddsStoreNamesTheFileAndKeepsTheReferenceCur
     ASSERT_EQ(Other.Exec("BEGIN; SELECT count(*) FROM bibliona;"), SQLITE_OK);
     press(fmShow->tbtnExit);
   });
-  Script.Answer(mrOk);  // the error box
+  // After the box the window is still open, with the typing as the close
+  // parsed it: the second Exit stores it.
+  Script.Then([&](TModalRequest&) {
+    EXPECT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Smith J, Brown K.")));
+    EXPECT_EQ(fmShow->dbeAuthor->Text(), QStringLiteral("Smith"));
+    ASSERT_EQ(Other.Exec("COMMIT"), SQLITE_OK);
+    press(fmShow->tbtnExit);
+  });
   pressKey(gdi::VK_INSERT);
   EXPECT_EQ(Script.Remaining(), 0);
-  ASSERT_EQ(Script.Log().size(), 2);
-  const String Box = Script.Log()[1];
+  ASSERT_EQ(Shown.size(), 1u);
+  const String Box = Shown.front();
   EXPECT_TRUE(Box.contains(QStringLiteral("database is locked"))) << Box.toStdString();
   EXPECT_TRUE(Box.contains(QStringLiteral("File: ") + path("bibliona.sqlite"))) << Box.toStdString();
+  EXPECT_EQ(durable("SELECT count(*) FROM bibliona").front().toInt(), Before + 1);
   EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
   EXPECT_TRUE(field("source").startsWith(QStringLiteral("Smith J, Brown K."))) << "the new reference is current";
-  ASSERT_EQ(Other.Exec("COMMIT"), SQLITE_OK);
-
-  edit([] { typeInto(fmShow->dbmSummary, QStringLiteral("Stored later.")); });
-  EXPECT_EQ(durable("SELECT count(*) FROM bibliona").front().toInt(), Before + 1);
-  EXPECT_EQ(stored("author, data_make, summary"), QStringLiteral("Smith|2020|Stored later."));
   EXPECT_EQ(level(), ProgramLevel);
 }
 

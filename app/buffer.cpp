@@ -140,13 +140,13 @@ void TfmBuffer::FormShow(TObject*) {
   buffer()->Edit();
 }
 
-void TfmBuffer::FormClose(TObject*, TCloseAction&) {
-  FLevel.Commit([] {
+void TfmBuffer::FormClose(TObject*, TCloseAction& Action) {
+  FLevel.StoreOnClose([] {
     TFDQuery* Buffer = buffer();
     if (!Buffer->Active()) return;
     if (Buffer->State() == dsEdit || Buffer->State() == dsInsert) Buffer->Post();
     TdmCatalog::ApplyAndClear(Buffer);
-  });
+  }, Action);
 }
 
 void TfmBuffer::tbtnClearClick(TObject*) {

@@ -263,14 +263,8 @@ void TfmEditCat::FormCreate(TObject*) {
 
 void TfmEditCat::FormShow(TObject*) { FLevel.Start(); }
 
-void TfmEditCat::FormClose(TObject*, TCloseAction&) {
-  if (!FLevel.Active()) return;
-  try {
-    FLevel.Commit([] {});
-  } catch (const Exception& E) {
-    // The level is released; only the durability of this moment is lost.
-    ShowMessageBox(TMessageKind::Error, E.Message);
-  }
+void TfmEditCat::FormClose(TObject*, TCloseAction& Action) {
+  if (FLevel.Active()) FLevel.StoreOnClose([] {}, Action);
 }
 
 const TfmEditCat::TLevel* TfmEditCat::focusedLevel() const {
@@ -338,15 +332,10 @@ void TfmEditCat::tbtnExitClick(TObject*) {
     // written again, so a rollback would lose them.  The level stays (or is
     // started again when the engine ended it) and "Exit" can be tried again.
     FLevel.Start();
-    ShowMessageBox(TMessageKind::Error,
-                   E.Message + QStringLiteral("\nFile: ") + dmCatalog->myFDConnection1->Params()->Database());
+    dmCatalog->ShowFailure(E);
     return;
   }
-  try {
-    FLevel.Commit([] {});
-  } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Error, E.Message);
-  }
+  // The close makes it durable, or stays.
   Close();
 }
 

@@ -10,10 +10,11 @@
 // commands do nothing.
 //
 // Transaction: a level of its own from the show.  "Exit" stores the six
-// queries and commits it; every other way out releases it, so the renames
-// stored at once stay while the other cached edits remain pending for the
-// next store of the same queries.  Either way the connection ends at the
-// level it had before the show.
+// queries and closes; every way out commits the level and makes it durable
+// (TWindowLevel::StoreOnClose), so the renames stored at once stay while
+// the other cached edits remain pending for the next store of the same
+// queries.  A close whose store fails keeps the window open and says why;
+// one that works leaves the connection at the level it had before the show.
 #pragma once
 
 #include "app/modalwindow.h"
@@ -73,7 +74,7 @@ public:
   void FormCreate(TObject* Sender);
   // The window's level started.
   void FormShow(TObject* Sender);
-  // A way out other than "Exit" releases the level; see the file comment.
+  // Commits the level and makes it durable, or stays; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc goes to a grid first while it shows its cell editor or holds a
   // modified row (it hides the editor, cancels the row); the next Esc closes
@@ -93,7 +94,7 @@ public:
   void tbtnDeleteClick(TObject* Sender);
   void tbtnFirstClick(TObject* Sender);
   void tbtnLastClick(TObject* Sender);
-  // Posts, applies and clears the six queries in order and commits; a
+  // Posts, applies and clears the six queries in order and closes; a
   // failure is reported and the window stays.
   void tbtnExitClick(TObject* Sender);
 

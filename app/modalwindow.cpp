@@ -1,6 +1,7 @@
 #include "app/modalwindow.h"
 
 #include "app/datamodule.h"
+#include "app/fcommon.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/rtl/exceptions.h"
@@ -30,6 +31,17 @@ void TWindowLevel::Commit(const std::function<void()>& Store) {
     Start();
     FDm->NameFileIn(E);
     throw;
+  }
+}
+
+bool TWindowLevel::StoreOnClose(const std::function<void()>& Store, TCloseAction& Action) {
+  try {
+    Commit(Store);
+    return true;
+  } catch (const Exception& E) {
+    ShowMessageBox(TMessageKind::Error, E.Message);
+    Action = caNone;
+    return false;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/methodptr.h"
 #include "platform/rtl/system.h"
+#include "platform/ui/windowing/forms.h"
 
 #include <functional>
 
@@ -45,6 +46,11 @@ public:
   // queries' caches), and the error goes on with the catalog file named in
   // its message.
   void Commit(const std::function<void()>& Store);
+  // A window's close: Commit(Store).  When that fails the window stays
+  // (Action becomes caNone) with what the user gave, the box says what
+  // failed, why and in which file, and the next close stores it.  Answers
+  // whether it stored.
+  bool StoreOnClose(const std::function<void()>& Store, TCloseAction& Action);
   // An open level is committed, made durable and opened again, as Commit
   // does on failure too: for a window whose stores (an inner window's, a
   // command's) run inside its level, so that each is in the file when made.

@@ -368,16 +368,16 @@ void TfmSeekAll::FormShow(TObject*) {
   FLevel.Start();
 }
 
-void TfmSeekAll::FormClose(TObject*, TCloseAction&) {
-  FLevel.Commit([this] {
+void TfmSeekAll::FormClose(TObject*, TCloseAction& Action) {
+  const bool Stored = FLevel.StoreOnClose([this] {
     TFDQuery* Seek = seek();
     if (Seek->Active()) {
       if (Seek->State() == dsEdit || Seek->State() == dsInsert) Seek->Post();
       TdmCatalog::ApplyAndClear(Seek);
     }
     if (IsEdit) TdmCatalog::ApplyAndClear(dmCatalog->fdqCatalog);
-  });
-  if (IsEdit) dmCatalog->fdqCatalog->Refresh();
+  }, Action);
+  if (Stored && IsEdit) dmCatalog->fdqCatalog->Refresh();
 }
 
 // ---------------------------------------------------------------------------

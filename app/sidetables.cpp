@@ -148,15 +148,8 @@ void TSideTableForm::ReleaseLevel() {
 }
 
 bool TSideTableForm::StoreEditing(TCloseAction& Action) {
-  try {
-    FLevel.Commit([this] {
-      if (FQuery->State() == dsEdit || FQuery->State() == dsInsert) FQuery->Post();
-      TdmCatalog::ApplyAndClear(FQuery);
-    });
-    return true;
-  } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Error, E.Message);
-    Action = caNone;
-    return false;
-  }
+  return FLevel.StoreOnClose([this] {
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert) FQuery->Post();
+    TdmCatalog::ApplyAndClear(FQuery);
+  }, Action);
 }

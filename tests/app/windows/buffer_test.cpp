@@ -35,6 +35,7 @@ protected:
       Asked.push_back(Text);
       return Answer;
     });
+    FPreviousMessage = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
     FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
     FormatSettings().DateSeparator = u'-';
   }
@@ -43,6 +44,7 @@ protected:
     if (dmCatalog) dmCatalog->Free();
     dmCatalog = nullptr;
     SetQuestionHandler(FPreviousQuestion);
+    SetMessageHandler(FPreviousMessage);
     FormFixture::TearDown();
   }
 
@@ -79,7 +81,10 @@ protected:
   TMessageAnswer Answer = TMessageAnswer::Yes;
   std::vector<String> Asked;
 
+  std::vector<String> Shown;  // message boxes
+
 private:
+  TMessageBoxHandler FPreviousMessage;
   TQuestionHandler FPreviousQuestion;
 };
 
@@ -173,13 +178,10 @@ TEST_F(BufferWindowTest, EveryWayOutEndsTheWindowsLevel) {
   dmCatalog->fdqSelected->Edit();
   dmCatalog->fdqSelected->FieldByName("author")->SetAsString("Changed");
   ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
-  try {
-    Window->Close();
-    ADD_FAILURE() << "the close stored into a locked file";
-  } catch (const Exception& E) {
-    EXPECT_TRUE(E.Message.contains("database is locked")) << E.Message.toStdString();
-    EXPECT_TRUE(E.Message.endsWith("File: " + Path)) << E.Message.toStdString();
-  }
+  Window->Close();
+  ASSERT_EQ(Shown.size(), 1u) << "the close stored into a locked file";
+  EXPECT_TRUE(Shown.front().contains("database is locked")) << Shown.front().toStdString();
+  EXPECT_TRUE(Shown.front().endsWith("File: " + Path)) << Shown.front().toStdString();
   EXPECT_TRUE(Window->Visible());
   EXPECT_EQ(level(), 2);
   ASSERT_EQ(Other.Exec("ROLLBACK"), SQLITE_OK);

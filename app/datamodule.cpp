@@ -374,9 +374,39 @@ String TdmCatalog::withFileNamed(const String& Message) const {
 
 void TdmCatalog::NameFileIn(Exception& E) const { E.Message = withFileNamed(E.Message); }
 
-void TdmCatalog::ShowFailure(const Exception& E) const {
+void TdmCatalog::ShowFailure(const Exception& E) {
   const bool Engine = dynamic_cast<const EFDDBEngineException*>(&E) != nullptr;
+  if (IsFileFailure(E)) FFailureTold = true;
   ShowMessageBox(TMessageKind::Error, Engine ? withFileNamed(E.Message) : E.Message);
+}
+
+bool TdmCatalog::TellFailure(Exception& E, bool Painting) {
+  NameFileIn(E);
+  if (!IsFileFailure(E)) return true;
+  const bool News = !Painting || !FFailureTold;
+  FFailureTold = true;
+  return News;
+}
+
+bool IsFileFailure(const Exception& E) {
+  const auto* Engine = dynamic_cast<const EFDDBEngineException*>(&E);
+  if (!Engine) return false;
+  switch (Engine->ErrorCode & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      // A transaction the engine ended for one of the above.
+      return Engine->ErrorCode == SQLITE_ABORT_ROLLBACK;
+  }
 }
 
 void TdmCatalog::EnsureProgramTransaction() {
@@ -393,6 +423,7 @@ void TdmCatalog::MakeStoredDurable() {
   }
   try {
     myFDConnection1->Commit();
+    FFailureTold = false;
   } catch (const Exception&) {
     // A commit the engine rolled back (a full disk, an I/O error) has made
     // the work in it pending again in the queries' caches: the run goes on

@@ -182,8 +182,14 @@ public:
   void NameFileIn(Exception& E) const;
   // The box of a failure: E's text, with the catalog file named when the
   // engine raised it (a full disk, a locked file), as every store's box
-  // names it.
-  void ShowFailure(const Exception& E) const;
+  // names it (TellFailure).
+  void ShowFailure(const Exception& E);
+  // Names the catalog file in E's text when the engine raised it, and
+  // answers whether E deserves a box: a command's failure always does; a
+  // paint's (a list painting rows the file cannot give now) only as the
+  // first news of a file failure since the last durable store, so a list
+  // that paints again behind the box and after it raises no box each time.
+  bool TellFailure(Exception& E, bool Painting);
   // When the program-wide transaction is the only level open, commits it and
   // starts it again at once, so everything stored so far is in the file.
   // Inside a nested level it does nothing: the window that ends the level
@@ -294,7 +300,14 @@ private:
   bool FStoringTogether = false;
   Int64 FDeleteMark = 0;  // the deleting query's save point before the deletion
   bool FProgramTransaction = false;  // started and not yet committed by the close
+  bool FFailureTold = false;  // a file failure's box shown since the last durable store
 };
+
+// Whether E says the catalog file could not be written or read now (a full
+// disk, a device error, a file another program locks or a damaged one), as
+// opposed to a statement or a value the engine refuses: such a failure is
+// the file's, and its box names the file, whatever the window was doing.
+bool IsFileFailure(const Exception& E);
 
 // The program's data module, created by the program at start-up and freed at
 // its end; nullptr outside that span.

@@ -35,6 +35,7 @@
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/window.h"
 
 #include <cstdio>
 
@@ -316,8 +317,11 @@ void TfmMain::BeforeDestruction() {
 
 void TfmMain::ApplicationException(TObject*, Exception* E) {
   if (dynamic_cast<EFDDBEngineException*>(E) && dmCatalog) {
-    dmCatalog->NameFileIn(*E);
     dmCatalog->EnsureProgramTransaction();
+    if (!dmCatalog->TellFailure(*E, gdi::InPaintCycle())) {
+      std::fprintf(stderr, "%s\n", qPrintable(E->Message));
+      return;
+    }
   }
   Application->ShowException(E);
 }

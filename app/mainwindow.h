@@ -153,7 +153,10 @@ class TfmMain : public TForm {
   // Every error that reaches the message loop: a database failure outside
   // a window's store (a read on a full disk) names the catalog file, as a
   // store's does, and may have ended the program-wide transaction, which
-  // starts again so the rest of the run stores into it.
+  // starts again so the rest of the run stores into it.  A paint the file
+  // cannot serve while the user has been told of its failure (a list that
+  // paints again behind the box, and again after it) goes to standard
+  // error instead of a box each time (TdmCatalog::TellFailure).
   void ApplicationException(TObject* Sender, Exception* E);
   // The wastebasket button, no mark, the splash freed, the start position,
   // the program-wide transaction.

@@ -1,7 +1,6 @@
 #include "app/modalwindow.h"
 
 #include "app/datamodule.h"
-#include "app/fcommon.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/rtl/exceptions.h"
@@ -39,7 +38,7 @@ bool TWindowLevel::StoreOnClose(const std::function<void()>& Store, TCloseAction
     Commit(Store);
     return true;
   } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Error, E.Message);
+    FDm->ShowFailure(E);
     Action = caNone;
     return false;
   }

@@ -143,7 +143,7 @@ void TfmShow::FormClose(TObject*, TCloseAction& Action) {
     // The level is open again and the row pending again as the user left
     // it: the window stays, and the next close stores it.
     ensureEditing();
-    ShowMessageBox(TMessageKind::Error, E.Message);
+    dmCatalog->ShowFailure(E);
     Action = caNone;
     return;
   }

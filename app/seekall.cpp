@@ -1,5 +1,6 @@
 #include "app/seekall.h"
 
+#include "app/datamodule.h"
 #include "platform/db/dbconsts.h"
 #include "platform/fd/fdparams.h"
 #include "platform/fd/fdquery.h"
@@ -98,6 +99,8 @@ TSeekResult OpenSeek(TFDQuery* fdqSeek, const TSeekStatement& Statement, const S
     fdqSeek->Open();
     fdqSeek->First();
   } catch (const EDatabaseError& E) {
+    // A file that cannot be read now is not the request's fault.
+    if (IsFileFailure(E)) throw;
     throw EBadRequest(E.Message);
   }
   const int Count = fdqSeek->RecordCount();

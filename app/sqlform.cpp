@@ -290,9 +290,15 @@ void TfmSQL::tbtnSQLClick(TObject*) {
   try {
     runStatement(Memo1->Text());
   } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Warning, String(InvalidRequestText) + u'\n' + refusal(E));
-    Memo1->SetText(FallbackStatement);
-    runStatement(FallbackStatement);
+    // A file that cannot be read or written now: the statement stays for
+    // another try.
+    if (IsFileFailure(E)) {
+      dmCatalog->ShowFailure(E);
+    } else {
+      ShowMessageBox(TMessageKind::Warning, String(InvalidRequestText) + u'\n' + refusal(E));
+      Memo1->SetText(FallbackStatement);
+      runStatement(FallbackStatement);
+    }
   }
   FStatementChanges += totalChanges() - Before;
   updateCommands();

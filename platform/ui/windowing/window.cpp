@@ -56,6 +56,7 @@ struct windowing_detail::TWindowState {
   // Qt paint events being handled: a synchronous repaint from inside one
   // would nest painters, so updates are only scheduled then.
   int QtPaintDepth = 0;
+  int PaintCycles = 0;  // runPaintCycle calls under way: InPaintCycle
   std::vector<HWND> TopLevelOrder;  // bottom to top, for WindowFromPoint
   bool DCProviderInstalled = false;
   TFrameDrag FrameDrag;
@@ -1003,11 +1004,15 @@ void ui_detail::ShowDrawnOutsidePaint() {
   }
 }
 
+bool gdi::InPaintCycle() { return windowsPart().PaintCycles > 0; }
+
 QRegion TContainerWindow::runPaintCycle() {
   const HWND Self = FHandle;
   QRegion Painted;
   QRegion Handed;  // the update region this cycle's WM_PAINT is for
   BeginPaintSeen = false;
+  ++windowsPart().PaintCycles;
+  const TScopeExit Cycle([] { --windowsPart().PaintCycles; });
   try {
     if (FStore.FrameInvalid()) {
       FStore.SetFrameInvalid(false);

@@ -126,6 +126,11 @@ BOOL GetLayeredWindowAttributes(HWND Window, COLORREF* Key, BYTE* Alpha, DWORD* 
 // ---------------------------------------------------------------------------
 // painting
 
+// Whether a window is painting now: an error that a paint handler raised
+// reaches the application's error handler while this holds, so a program
+// can tell a paint that fails (and will fail again at the next paint) from
+// a command that fails.
+bool InPaintCycle();
 // Rect / Region in client coordinates; null: the whole client area.
 BOOL InvalidateRect(HWND Window, const RECT* Rect, BOOL Erase);
 BOOL InvalidateRgn(HWND Window, HRGN Region, BOOL Erase);

@@ -171,7 +171,9 @@ protected:
     QTemporaryDir Copy;
     for (const char* Suffix : {"", "-journal"}) {
       const String From = path("bibliona.sqlite") + QLatin1String(Suffix);
-      if (QFile::exists(From)) EXPECT_TRUE(QFile::copy(From, Copy.filePath(QStringLiteral("c.sqlite") + QLatin1String(Suffix))));
+      if (QFile::exists(From)) {
+        EXPECT_TRUE(QFile::copy(From, Copy.filePath(QStringLiteral("c.sqlite") + QLatin1String(Suffix))));
+      }
     }
     TRawConnection Raw(Copy.filePath(QStringLiteral("c.sqlite")), "unix");
     EXPECT_EQ(Raw.Rows("PRAGMA integrity_check"), Lines({"ok"}));

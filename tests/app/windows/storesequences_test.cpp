@@ -12,7 +12,9 @@
 // and after the close (Alt+X), with the disk healed, the file holds what the
 // list showed.  A failing seed is printed so that it replays alone:
 // BIBLIONA_STORE_SEED=<seed> runs that one.
+#include "app/journal.h"
 #include "app/refeditor.h"
+#include "app/sqlform.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/storefixture.h"
 
@@ -44,10 +46,12 @@ std::string difference(const std::vector<String>& Seen, const std::vector<String
   return Text;
 }
 
+constexpr const char* JournalsSql = "SELECT ifnull(full_name, '') || '|' || ifnull(short_name, '') FROM journal";
+
 class StoreSequencesTest : public StoreFixture {
 protected:
   // What the user does in one step.
-  enum class TAction { Add, Edit, Copy, CopyToSample, Remove, Cancel, Click, Count };
+  enum class TAction { Add, Edit, Copy, CopyToSample, Remove, Cancel, Click, Journal, SqlNo, Count };
 
   // One sequence of Steps commands from Seed on a fresh catalog.
   void runSequence(unsigned Seed, int Steps) {
@@ -57,9 +61,10 @@ protected:
     Tag = QStringLiteral("S%1").arg(Seed);
     launch();
     if (HasFatalFailure()) return;
-    watchDrawnRows();
-    Expected = sorted(column("source"));
-    Buffer = sorted(bufferSources());
+    // As the start-up makes them: the SQL window shows through them.
+    Application->CreateForm(fmSeekAll);
+    Application->CreateForm(fmShowFind);
+    watchFromTheStart();
     for (int Step = 1; Step <= Steps && !HasFatalFailure(); ++Step) {
       const auto Action = TAction(pick(int(TAction::Count)));
       Shown.clear();
@@ -87,6 +92,7 @@ protected:
         << "the close stores what the list showed";
     EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM cat_arc")), Buffer), "")
         << "and what the buffer showed";
+    EXPECT_EQ(difference(sorted(durableRows(JournalsSql)), Journals), "") << "and the journals";
   }
 
   // ---- the disk
@@ -121,11 +127,14 @@ protected:
       case TAction::Remove: return remove();
       case TAction::Cancel: return fmMain->miCancel->Click();
       case TAction::Click: return clickRow();
+      case TAction::Journal: return typeJournal(Step);
+      case TAction::SqlNo: return sqlNo();
       case TAction::Count: break;
     }
   }
   static const char* name(TAction Action) {
-    static const char* const Names[] = {"Ins", "F4", "Copy", "Copy to sample", "Remove", "Edit > Cancel", "a click"};
+    static const char* const Names[] = {"Ins",           "F4",      "Copy",        "Copy to sample", "Remove",
+                                        "Edit > Cancel", "a click", "a journal's abbreviation", "SQL, No"};
     return Names[int(Action)];
   }
 
@@ -159,10 +168,7 @@ protected:
           retype(fmShow->dbmSource, Citation);
         } else {
           EXPECT_EQ(fmShow->dbmSource->Text(), Citation) << "the window kept the typing";
-          if (Tries >= 3 || pick(2))
-            emptyDisk();
-          else if (pick(3) == 0)
-            fillDisk();
+          retryDisk(Tries);
         }
         const std::size_t Boxes = Shown.size();
         press(fmShow->tbtnExit);
@@ -203,6 +209,72 @@ protected:
     Answers.clear();
     if (Shown.empty()) Expected.erase(std::find(Expected.begin(), Expected.end(), Source));
   }
+  // Journal abbreviations: the first journal's abbreviation retyped, Down,
+  // Exit, pressed again while the window stays after a failed store.
+  void typeJournal(int Step) {
+    const String Typed = QStringLiteral("J%1 %2").arg(Tag).arg(Step);
+    String Journal;  // its full name
+    int Tries = 0;
+    Steps[QStringLiteral("TfmJournal")] = [&](TCustomForm* Form) {
+      auto* Window = static_cast<TfmJournal*>(Form);
+      for (; Window->ModalResult() == mrNone; ++Tries) {
+        if (Tries == 0) {
+          test::Activate(Window);
+          Window->DBGridEh1->SetFocus();
+          dmCatalog->fdqJournal->First();
+          Journal = value(dmCatalog->fdqJournal, "full_name");
+          Window->DBGridEh1->SetSelectedIndex(1);
+          test::Key(gdi::VK_F2);
+          test::Key('A', {ssCtrl});
+          test::Type(Typed);
+          test::Key(gdi::VK_DOWN);
+        } else {
+          retryDisk(Tries);
+        }
+        press(Window->tbtnExit);
+      }
+    };
+    choose(fmMain->miJournals);
+    Steps.erase(QStringLiteral("TfmJournal"));
+    if (Tries == 0) return;
+    for (String& Row : Journals)
+      if (Row.section(u'|', 0, 0) == Journal) Row = Journal + u'|' + Typed;
+    std::sort(Journals.begin(), Journals.end());
+  }
+  // The SQL window: a statement that deletes the current reference, then
+  // Exit and No to the question whether to keep it: nothing changes.
+  void sqlNo() {
+    if (list()->IsEmpty()) return;
+    const Integer Number = key(list(), "number");
+    Steps[QStringLiteral("TfmSQL")] = [Number](TCustomForm* Form) {
+      auto* Window = static_cast<TfmSQL*>(Form);
+      if (Window->ModalResult() != mrNone) return;
+      Window->Memo1->SetText(QStringLiteral("delete from bibliona where number = %1 returning number").arg(Number));
+      press(Window->tbtnSQL);
+      press(Window->tbtnExit);
+    };
+    Answers = {TMessageAnswer::No};
+    choose(fmMain->miSqlQuery);
+    Answers.clear();
+    Steps.erase(QStringLiteral("TfmSQL"));
+  }
+  // A menu command, as the message loop runs it: what it raises is shown in
+  // a box, as a user sees it.
+  static void choose(TMenuItem* Item) {
+    try {
+      Item->Click();
+    } catch (...) {
+      Application->HandleException(std::current_exception());
+    }
+  }
+  // A window's Exit pressed again after a failed store: the disk empties
+  // (the fourth time for sure) or fills once more, or stays.
+  void retryDisk(int Tries) {
+    if (Tries >= 3 || pick(2))
+      emptyDisk();
+    else if (pick(3) == 0)
+      fillDisk();
+  }
   // A click on a row the list shows: that row is current.
   void clickRow() {
     TDBGridEh* Grid = fmMain->dbgrCatalog1;
@@ -221,6 +293,14 @@ protected:
 
   // ---- what the user sees
 
+  // What the user sees at the start: the painted rows watched, the list,
+  // the buffer and the journals as the model's start.
+  void watchFromTheStart() {
+    watchDrawnRows();
+    Expected = sorted(column("source"));
+    Buffer = sorted(bufferSources());
+    Journals = sorted(durableRows(JournalsSql));
+  }
   // The list's rows as painted: the reference each row's top shows.
   void watchDrawnRows() {
     TDBGridEh* Grid = fmMain->dbgrCatalog1;
@@ -270,8 +350,13 @@ protected:
       EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM bibliona WHERE sbgr4_nmb = 627")), Expected), "")
           << "the disk had room: the file holds what the list shows";
       EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM cat_arc")), Buffer), "");
+      EXPECT_EQ(difference(sorted(durableRows(JournalsSql)), Journals), "");
     }
     expectBoxesNameTheFileAndTheReason();
+    // Every window is closed: later stores go into the program-wide
+    // transaction alone (which a read on a full disk may have ended; the
+    // next store starts it again), and are made durable at once.
+    EXPECT_LE(dmCatalog->myFDConnection1->TransactionLevel(), 1) << "a window's level left open";
     // While the disk is full a list may not read what it has not read yet;
     // the user sees it once the disk has room.
     if (Failing) return;
@@ -287,6 +372,7 @@ protected:
   bool Failing = false;
   std::vector<String> Expected;  // the list's citations, sorted
   std::vector<String> Buffer;    // the buffer's, sorted
+  std::vector<String> Journals;  // "full name|abbreviation", sorted
   std::map<Integer, Integer> Drawn;  // a painted row's top: its reference's number
   TDrawColumnEhCellEvent FDrawHandler;
 };
@@ -299,9 +385,7 @@ TEST_F(StoreSequencesTest, ASecondFailureAfterAStoreRecoversOnceTheDiskHasRoom) 
     if (Used) anew();
     Used = true;
     launch();
-    watchDrawnRows();
-    Expected = sorted(column("source"));
-    Buffer = sorted(bufferSources());
+    watchFromTheStart();
     const auto addOnce = [&](const char* Citation, bool Fails) {
       Shown.clear();
       const String Typed = String::fromUtf8(Citation);
@@ -312,6 +396,9 @@ TEST_F(StoreSequencesTest, ASecondFailureAfterAStoreRecoversOnceTheDiskHasRoom) 
             retype(fmShow->dbmSource, Typed);
             if (Fails) Disk.FailFrom(1, SQLITE_FULL, Files);
           } else {
+            // The list behind the box paints while the disk is still full.
+            fmMain->dbgrCatalog1->Invalidate();
+            fmMain->dbgrCatalog1->Repaint();
             Disk.Heal();
           }
           press(fmShow->tbtnExit);
@@ -319,7 +406,7 @@ TEST_F(StoreSequencesTest, ASecondFailureAfterAStoreRecoversOnceTheDiskHasRoom) 
       };
       pressKey(gdi::VK_INSERT);
       Disk.Heal();
-      EXPECT_EQ(Shown.empty(), !Fails);
+      EXPECT_EQ(Shown.size(), Fails ? 1u : 0u) << "one box for one failure";
       Expected.push_back(Typed);
       std::sort(Expected.begin(), Expected.end());
     };

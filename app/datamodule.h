@@ -18,7 +18,8 @@
 // Storing: edits go into the queries' caches.  A cache is stored by applying
 // it with no error limit and then clearing its change log (ApplyAndClear).
 // New rows are stored by their OnNewRecord handlers, deletions by the
-// after-delete handlers (applied, not cleared); a reference that a field's
+// after-delete handlers (applied, not cleared; a deletion that cannot be
+// stored is taken back); a reference that a field's
 // typing started over an empty list is the one new row that waits (it is
 // stored when posted, taken back by Escape, or cancelled by TakeBackUnasked
 // at any move of the list or post while nothing is written into it).  fdqSeek, the found references, takes

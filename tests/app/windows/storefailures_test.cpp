@@ -171,6 +171,38 @@ TEST_F(StoreFailuresTest, ImportedReferenceIsStoredWholeOrNotAtAll) {
   });
 }
 
+// Ins, an NBIB file imported into the new reference, Exit: the imported file
+// stays until the catalog holds the reference, whichever write failed; a
+// failed store keeps the editor open with the import, and its next Exit
+// stores it and then deletes the file.
+TEST_F(StoreFailuresTest, AnAddsImportedFileGoesOnlyOnceTheCatalogHoldsIt) {
+  const char* const Added = "SELECT count(*) FROM bibliona WHERE author = 'Shruthi' AND doi LIKE '10.4103/%'";
+  overEveryWrite([&](int N) {
+    launch();
+    ChosenFile = Folder.filePath(QStringLiteral("medline_single_name_author.nbib"));
+    WriteFileBytes(ChosenFile,
+                   FileBytes(SourcePath(QStringLiteral("tests/app/data/medline_single_name_author.nbib"))));
+    int Showings = 0;
+    Steps[QStringLiteral("TfmShow")] = typeThenStore(
+        N, Showings, [](TCustomForm*) { press(fmShow->tbtnImportRis); },
+        [&](TCustomForm*) {
+          EXPECT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
+          EXPECT_EQ(durableRows(Added), Lines({"0"}));
+          EXPECT_TRUE(FileExists(ChosenFile)) << "deleted while the catalog lacks its reference";
+        },
+        [](TCustomForm*) -> TControl* { return fmShow->tbtnExit; });
+    pressKey(gdi::VK_INSERT);
+    heal();
+    expectToldWhenReached();
+    expectBoxesNameTheFileAndTheReason();
+    expectLevels();
+    TRawConnection Raw(path("bibliona.sqlite"));
+    expectIntact(Raw);
+    EXPECT_EQ(count(Raw, Added), 1) << "stored by the editor's last Exit";
+    EXPECT_FALSE(FileExists(ChosenFile)) << "kept after the catalog held its reference";
+  });
+}
+
 // ---------------------------------------------------------------------------
 // the search window's viewer
 

@@ -1,7 +1,11 @@
-// The user's commands in random order from a seed, over a disk that fills
-// and empties at random points between and inside them (twice in a row, and
-// while a window tries its store again).  After every step, judged by what
-// the user saw and meant:
+// The user's commands in random order from a seed (Ins and a citation, F4
+// and an edit, Copy, Copy to sample, Remove, Edit > Cancel, a click on a
+// painted row, Journal abbreviations, the SQL window's No, the buffer's
+// typing, a section renamed in the classification editor), over a disk
+// that fills and empties at random points between and inside them (twice
+// in a row, and while a window tries its store again; every file's writes
+// or the catalog's alone).  After every step, judged by what the user saw
+// and meant:
 //   - the file is intact and holds no row with less than the user gave;
 //   - the list shows the references the user stored or is still editing, no
 //     more and no fewer (a command that abandons its work abandons only its
@@ -12,9 +16,12 @@
 // and after the close (Alt+X), with the disk healed, the file holds what the
 // list showed.  A failing seed is printed so that it replays alone:
 // BIBLIONA_STORE_SEED=<seed> runs that one.
+#include "app/buffer.h"
+#include "app/editcat.h"
 #include "app/journal.h"
 #include "app/refeditor.h"
 #include "app/sqlform.h"
+#include "platform/rtl/sanitizers.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/storefixture.h"
 
@@ -47,11 +54,15 @@ std::string difference(const std::vector<String>& Seen, const std::vector<String
 }
 
 constexpr const char* JournalsSql = "SELECT ifnull(full_name, '') || '|' || ifnull(short_name, '') FROM journal";
+constexpr const char* BufferSql = "SELECT source || '|' || ifnull(author, '') FROM cat_arc";
+constexpr const char* SectionsSql = "SELECT sbgr3_nmb || '|' || ifnull(sbgr3_name, '') FROM sbgr3_nm";
 
 class StoreSequencesTest : public StoreFixture {
 protected:
   // What the user does in one step.
-  enum class TAction { Add, Edit, Copy, CopyToSample, Remove, Cancel, Click, Journal, SqlNo, Count };
+  enum class TAction {
+    Add, Edit, Copy, CopyToSample, Remove, Cancel, Click, Journal, SqlNo, BufferTyping, Rename, Count
+  };
 
   // One sequence of Steps commands from Seed on a fresh catalog.
   void runSequence(unsigned Seed, int Steps) {
@@ -90,9 +101,10 @@ protected:
     ASSERT_TRUE(closeWindow()) << (Shown.empty() ? std::string() : Shown.front().toStdString());
     EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM bibliona WHERE sbgr4_nmb = 627")), Expected), "")
         << "the close stores what the list showed";
-    EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM cat_arc")), Buffer), "")
+    EXPECT_EQ(difference(sorted(durableRows(BufferSql)), Buffer), "")
         << "and what the buffer showed";
     EXPECT_EQ(difference(sorted(durableRows(JournalsSql)), Journals), "") << "and the journals";
+    EXPECT_EQ(difference(sorted(durableRows(SectionsSql)), Sections), "") << "and the classification";
   }
 
   // ---- the disk
@@ -129,12 +141,15 @@ protected:
       case TAction::Click: return clickRow();
       case TAction::Journal: return typeJournal(Step);
       case TAction::SqlNo: return sqlNo();
+      case TAction::BufferTyping: return typeInBuffer(Step);
+      case TAction::Rename: return renameSection(Step);
       case TAction::Count: break;
     }
   }
   static const char* name(TAction Action) {
     static const char* const Names[] = {"Ins",           "F4",      "Copy",        "Copy to sample", "Remove",
-                                        "Edit > Cancel", "a click", "a journal's abbreviation", "SQL, No"};
+                                        "Edit > Cancel", "a click", "a journal's abbreviation", "SQL, No",
+                                        "the buffer's author", "a section renamed"};
     return Names[int(Action)];
   }
 
@@ -193,9 +208,10 @@ protected:
   void copyToSample() {
     String Source;
     if (!currentSource(Source)) return;
+    const String Author = value(list(), "author");
     press(fmMain->tbtnSelectOne);
     if (Shown.empty()) {
-      Buffer.push_back(Source);
+      Buffer.push_back(Source + u'|' + Author);
       std::sort(Buffer.begin(), Buffer.end());
     }
   }
@@ -240,6 +256,74 @@ protected:
     for (String& Row : Journals)
       if (Row.section(u'|', 0, 0) == Journal) Row = Journal + u'|' + Typed;
     std::sort(Journals.begin(), Journals.end());
+  }
+  // Sample: the buffer's first author retyped, Tab, Exit, pressed again
+  // while the window stays after a failed store.
+  void typeInBuffer(int Step) {
+    const String Typed = QStringLiteral("B%1 %2").arg(Tag).arg(Step);
+    String Row;  // the row typed into, as it was
+    int Tries = 0;
+    Steps[QStringLiteral("TfmBuffer")] = [&](TCustomForm* Form) {
+      auto* Window = static_cast<TfmBuffer*>(Form);
+      for (; Window->ModalResult() == mrNone; ++Tries) {
+        if (Tries == 0) {
+          test::Activate(Window);
+          Window->DBGrid1->SetFocus();
+          dmCatalog->fdqSelected->First();
+          Row = value(dmCatalog->fdqSelected, "source") + u'|' + value(dmCatalog->fdqSelected, "author");
+          Window->DBGrid1->SetSelectedIndex(0);
+          test::Type(Typed);
+          test::Key(gdi::VK_TAB);
+        } else {
+          EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed) << "the window kept the typing";
+          retryDisk(Tries);
+        }
+        press(Window->ToolButton2);
+      }
+    };
+    press(fmMain->tbtnSample);
+    Steps.erase(QStringLiteral("TfmBuffer"));
+    if (Tries == 0) return;
+    replaceRow(Buffer, Row, Row.section(u'|', 0, 0) + u'|' + Typed);
+  }
+  // F2: the classification editor, the current section renamed (the list
+  // stays where it is), Return, Exit, pressed again while the window stays
+  // after a failed store.
+  void renameSection(int Step) {
+    const String Typed = QStringLiteral("C%1 %2").arg(Tag).arg(Step);
+    String Key;  // the section's number
+    int Tries = 0;
+    Steps[QStringLiteral("TfmEditCat")] = [&](TCustomForm* Form) {
+      auto* Window = static_cast<TfmEditCat*>(Form);
+      for (; Window->ModalResult() == mrNone; ++Tries) {
+        if (Tries == 0) {
+          test::Activate(Window);
+          Window->dbgrDisPropety->SetFocus();
+          Key = value(dmCatalog->fdqDisPropety, "sbgr3_nmb");
+          Window->dbgrDisPropety->SetSelectedIndex(0);
+          test::Key(gdi::VK_F2);
+          test::Type(Typed);
+          test::Key(gdi::VK_RETURN);
+        } else {
+          retryDisk(Tries);
+        }
+        press(Window->tbtnExit);
+      }
+    };
+    test::Activate(fmMain);
+    fmMain->dbgrCatalog1->SetFocus();
+    test::Key(gdi::VK_F2);
+    Steps.erase(QStringLiteral("TfmEditCat"));
+    if (Tries == 0) return;
+    for (String& Row : Sections)
+      if (Row.section(u'|', 0, 0) == Key) Row = Key + u'|' + Typed;
+    std::sort(Sections.begin(), Sections.end());
+  }
+  static void replaceRow(std::vector<String>& Rows, const String& Old, const String& New) {
+    const auto Found = std::find(Rows.begin(), Rows.end(), Old);
+    EXPECT_NE(Found, Rows.end()) << Old.toStdString();
+    if (Found != Rows.end()) *Found = New;
+    std::sort(Rows.begin(), Rows.end());
   }
   // The SQL window: a statement that deletes the current reference, then
   // Exit and No to the question whether to keep it: nothing changes.
@@ -298,8 +382,9 @@ protected:
   void watchFromTheStart() {
     watchDrawnRows();
     Expected = sorted(column("source"));
-    Buffer = sorted(bufferSources());
+    Buffer = sorted(bufferRows());
     Journals = sorted(durableRows(JournalsSql));
+    Sections = sorted(durableRows(SectionsSql));
   }
   // The list's rows as painted: the reference each row's top shows.
   void watchDrawnRows() {
@@ -329,12 +414,14 @@ protected:
       return false;
     }
   }
-  std::vector<String> bufferSources() const {
+  // The buffer's rows as "citation|author".
+  std::vector<String> bufferRows() const {
     std::vector<String> Values;
     TFDQuery* Query = dmCatalog->fdqSelected;
     const TBookmark Here = Query->Bookmark();
     Query->DisableControls();
-    for (Query->First(); !Query->Eof(); Query->Next()) Values.push_back(value(Query, "source"));
+    for (Query->First(); !Query->Eof(); Query->Next())
+      Values.push_back(value(Query, "source") + u'|' + value(Query, "author"));
     if (!Here.isEmpty()) Query->SetBookmark(Here);
     Query->EnableControls();
     return Values;
@@ -349,8 +436,9 @@ protected:
       EXPECT_TRUE(Shown.empty()) << "the disk had room: " << Shown.front().toStdString();
       EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM bibliona WHERE sbgr4_nmb = 627")), Expected), "")
           << "the disk had room: the file holds what the list shows";
-      EXPECT_EQ(difference(sorted(durableRows("SELECT source FROM cat_arc")), Buffer), "");
+      EXPECT_EQ(difference(sorted(durableRows(BufferSql)), Buffer), "");
       EXPECT_EQ(difference(sorted(durableRows(JournalsSql)), Journals), "");
+      EXPECT_EQ(difference(sorted(durableRows(SectionsSql)), Sections), "");
     }
     expectBoxesNameTheFileAndTheReason();
     // Every window is closed: later stores go into the program-wide
@@ -361,7 +449,7 @@ protected:
     // the user sees it once the disk has room.
     if (Failing) return;
     EXPECT_EQ(difference(sorted(column("source")), Expected), "") << "the list shows what the user stored";
-    EXPECT_EQ(difference(sorted(bufferSources()), Buffer), "") << "the buffer shows what the user copied";
+    EXPECT_EQ(difference(sorted(bufferRows()), Buffer), "") << "the buffer shows what the user copied";
   }
 
   int pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(Random); }
@@ -371,8 +459,9 @@ protected:
   String Tag;
   bool Failing = false;
   std::vector<String> Expected;  // the list's citations, sorted
-  std::vector<String> Buffer;    // the buffer's, sorted
+  std::vector<String> Buffer;    // the buffer's "citation|author", sorted
   std::vector<String> Journals;  // "full name|abbreviation", sorted
+  std::vector<String> Sections;  // level 4 "number|name", sorted
   std::map<Integer, Integer> Drawn;  // a painted row's top: its reference's number
   TDrawColumnEhCellEvent FDrawHandler;
 };
@@ -423,11 +512,19 @@ TEST_F(StoreSequencesTest, ASecondFailureAfterAStoreRecoversOnceTheDiskHasRoom) 
   }
 }
 
-// Hundreds of sequences; BIBLIONA_STORE_SEED=<seed> replays one.
+// Hundreds of sequences; BIBLIONA_STORE_SEED=<seed> replays one.  The
+// sanitized tree, several times slower, runs the first of them: the
+// sanitizers watch the same paths, and the plain tree runs them all.
+#if BIBLIONA_ADDRESS_SANITIZER
+constexpr unsigned AllSeeds = 40;
+#else
+constexpr unsigned AllSeeds = 200;
+#endif
+
 TEST_F(StoreSequencesTest, RandomSequencesKeepWhatTheUserStored) {
   const QByteArray Only = qgetenv("BIBLIONA_STORE_SEED");
   const unsigned First = Only.isEmpty() ? 1 : Only.toUInt();
-  const unsigned Seeds = Only.isEmpty() ? 200 : 1;
+  const unsigned Seeds = Only.isEmpty() ? AllSeeds : 1;
   for (unsigned Seed = First; Seed < First + Seeds && !HasFailure(); ++Seed) {
     if (Used) anew();
     Used = true;

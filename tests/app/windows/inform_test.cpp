@@ -769,6 +769,9 @@ TEST_F(InformTest, AFailingCountRestoresEverythingAndEndsTheLevel) {
          Window->Free();
          Dm->Free();
          Dm = new TdmCatalog(Application);
+         // A file of the test's own that is not there: the module's default
+         // name is relative and would open a catalog in the working folder.
+         Dm->myFDConnection1->Params()->SetDatabase(Dir.filePath(QStringLiteral("absent.sqlite")));
          Dm->fdqSeek->SQL()->SetText(SearchSQL);
          Window = new TfmInform(Application, Dm, Settings);
        }},

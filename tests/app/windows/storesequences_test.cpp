@@ -176,25 +176,38 @@ protected:
   // not meanwhile, until the store works (the fourth time on a healed disk).
   // Answers whether the editor showed.
   bool storeInEditor(Word Key, const String& Citation) {
+    return storeInWindow(
+               "TfmShow", [&](TCustomForm*) { retype(fmShow->dbmSource, Citation); },
+               [&] { EXPECT_EQ(fmShow->dbmSource->Text(), Citation) << "the window kept the typing"; },
+               [](TCustomForm*) -> TControl* { return fmShow->tbtnExit; }, [Key] { pressKey(Key); }) > 0;
+  }
+  // Opens the modal window of class Name by Open: Type runs at its first
+  // round, and each round presses the window's Exit, again while the window
+  // stays after a failed store (saying so), with Kept checking what it still
+  // shows and the disk moving (retryDisk).  Answers the rounds: 0 when the
+  // window never showed.
+  int storeInWindow(const char* Name, const std::function<void(TCustomForm*)>& Type,
+                    const std::function<void()>& Kept, const std::function<TControl*(TCustomForm*)>& Exit,
+                    const std::function<void()>& Open) {
     int Tries = 0;
-    Steps[QStringLiteral("TfmShow")] = [&](TCustomForm*) {
-      for (; fmShow->ModalResult() == mrNone; ++Tries) {
+    Steps[QString::fromLatin1(Name)] = [&](TCustomForm* Form) {
+      for (; Form->ModalResult() == mrNone; ++Tries) {
         if (Tries == 0) {
-          retype(fmShow->dbmSource, Citation);
+          Type(Form);
         } else {
-          EXPECT_EQ(fmShow->dbmSource->Text(), Citation) << "the window kept the typing";
+          Kept();
           retryDisk(Tries);
         }
         const std::size_t Boxes = Shown.size();
-        press(fmShow->tbtnExit);
-        if (fmShow->ModalResult() == mrNone) {
+        press(Exit(Form));
+        if (Form->ModalResult() == mrNone) {
           EXPECT_GT(Shown.size(), Boxes) << "the window stayed open without a word";
         }
       }
     };
-    pressKey(Key);
-    Steps.erase(QStringLiteral("TfmShow"));
-    return Tries > 0;
+    Open();
+    Steps.erase(QString::fromLatin1(Name));
+    return Tries;
   }
   void copy() {
     String Source;
@@ -230,11 +243,10 @@ protected:
   void typeJournal(int Step) {
     const String Typed = QStringLiteral("J%1 %2").arg(Tag).arg(Step);
     String Journal;  // its full name
-    int Tries = 0;
-    Steps[QStringLiteral("TfmJournal")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmJournal*>(Form);
-      for (; Window->ModalResult() == mrNone; ++Tries) {
-        if (Tries == 0) {
+    const int Tries = storeInWindow(
+        "TfmJournal",
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmJournal*>(Form);
           test::Activate(Window);
           Window->DBGridEh1->SetFocus();
           dmCatalog->fdqJournal->First();
@@ -244,14 +256,9 @@ protected:
           test::Key('A', {ssCtrl});
           test::Type(Typed);
           test::Key(gdi::VK_DOWN);
-        } else {
-          retryDisk(Tries);
-        }
-        press(Window->tbtnExit);
-      }
-    };
-    choose(fmMain->miJournals);
-    Steps.erase(QStringLiteral("TfmJournal"));
+        },
+        [] {}, [](TCustomForm* Form) -> TControl* { return static_cast<TfmJournal*>(Form)->tbtnExit; },
+        [] { choose(fmMain->miJournals); });
     if (Tries == 0) return;
     for (String& Row : Journals)
       if (Row.section(u'|', 0, 0) == Journal) Row = Journal + u'|' + Typed;
@@ -262,11 +269,10 @@ protected:
   void typeInBuffer(int Step) {
     const String Typed = QStringLiteral("B%1 %2").arg(Tag).arg(Step);
     String Row;  // the row typed into, as it was
-    int Tries = 0;
-    Steps[QStringLiteral("TfmBuffer")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmBuffer*>(Form);
-      for (; Window->ModalResult() == mrNone; ++Tries) {
-        if (Tries == 0) {
+    const int Tries = storeInWindow(
+        "TfmBuffer",
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmBuffer*>(Form);
           test::Activate(Window);
           Window->DBGrid1->SetFocus();
           dmCatalog->fdqSelected->First();
@@ -274,15 +280,10 @@ protected:
           Window->DBGrid1->SetSelectedIndex(0);
           test::Type(Typed);
           test::Key(gdi::VK_TAB);
-        } else {
-          EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed) << "the window kept the typing";
-          retryDisk(Tries);
-        }
-        press(Window->ToolButton2);
-      }
-    };
-    press(fmMain->tbtnSample);
-    Steps.erase(QStringLiteral("TfmBuffer"));
+        },
+        [&] { EXPECT_EQ(value(dmCatalog->fdqSelected, "author"), Typed) << "the window kept the typing"; },
+        [](TCustomForm* Form) -> TControl* { return static_cast<TfmBuffer*>(Form)->ToolButton2; },
+        [] { press(fmMain->tbtnSample); });
     if (Tries == 0) return;
     replaceRow(Buffer, Row, Row.section(u'|', 0, 0) + u'|' + Typed);
   }
@@ -292,11 +293,10 @@ protected:
   void renameSection(int Step) {
     const String Typed = QStringLiteral("C%1 %2").arg(Tag).arg(Step);
     String Key;  // the section's number
-    int Tries = 0;
-    Steps[QStringLiteral("TfmEditCat")] = [&](TCustomForm* Form) {
-      auto* Window = static_cast<TfmEditCat*>(Form);
-      for (; Window->ModalResult() == mrNone; ++Tries) {
-        if (Tries == 0) {
+    const int Tries = storeInWindow(
+        "TfmEditCat",
+        [&](TCustomForm* Form) {
+          auto* Window = static_cast<TfmEditCat*>(Form);
           test::Activate(Window);
           Window->dbgrDisPropety->SetFocus();
           Key = value(dmCatalog->fdqDisPropety, "sbgr3_nmb");
@@ -304,16 +304,13 @@ protected:
           test::Key(gdi::VK_F2);
           test::Type(Typed);
           test::Key(gdi::VK_RETURN);
-        } else {
-          retryDisk(Tries);
-        }
-        press(Window->tbtnExit);
-      }
-    };
-    test::Activate(fmMain);
-    fmMain->dbgrCatalog1->SetFocus();
-    test::Key(gdi::VK_F2);
-    Steps.erase(QStringLiteral("TfmEditCat"));
+        },
+        [] {}, [](TCustomForm* Form) -> TControl* { return static_cast<TfmEditCat*>(Form)->tbtnExit; },
+        [] {
+          test::Activate(fmMain);
+          fmMain->dbgrCatalog1->SetFocus();
+          test::Key(gdi::VK_F2);
+        });
     if (Tries == 0) return;
     for (String& Row : Sections)
       if (Row.section(u'|', 0, 0) == Key) Row = Key + u'|' + Typed;

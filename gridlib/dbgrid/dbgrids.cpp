@@ -376,13 +376,12 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
 
+// Through MoveToDataCol, as every move to another column goes: the text in
+// the cell editor is stored in the field before the column changes, so a
+// Tab out of an edited cell keeps what the user typed.
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
-  if (FGridRowPanel->Active()) {
-    MoveToDataCol(Value, 0, /*ExtendSelection=*/false);
-    return;
-  }
-  const Integer GridCol = DataColToGridCol(Value);
-  if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);
+  if (!FGridRowPanel->Active() && (Value < 0 || DataColToGridCol(Value) >= ColCount())) return;
+  MoveToDataCol(Value, 0, /*ExtendSelection=*/false);
 }
 
 bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {

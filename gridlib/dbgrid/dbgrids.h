@@ -1029,8 +1029,9 @@ public:
   // ---- keyboard ----
   // True: the grid handles every key.
   bool IsKeyAccepted(Word Key, TShiftState Shift) override { return true; }
-  // Makes data column Index current; a non-zero Step skips hidden columns
-  // that way.  ExtendSelection grows a rectangle selection to the new cell.
+  // Makes data column Index current, the cell editor's text stored first;
+  // a non-zero Step skips hidden columns that way.  ExtendSelection grows a
+  // rectangle selection to the new cell.
   void MoveToDataCol(Integer Index, Integer Step, bool ExtendSelection);
   // Offers typed text to incremental search or the in-cell search panel;
   // empties Text when it took it.

@@ -371,3 +371,27 @@ TEST_F(SideTablesCellTest, CtrlFFindsAJournalTitleAndMakesItsRowCurrent) {
 }
 
 }  // namespace
+namespace {
+TEST_F(SideTablesCellTest, ZZExperimentTab) {
+  open<TfmJournal>(fmMain->miJournals, [&](TfmJournal* W) {
+    focusFirstRow(W, 0);
+    TFDQuery* Q = dmCatalog->fdqJournal;
+    pressNavigator(W, nbInsert);
+    test::Activate(W);
+    W->DBGridEh1->SetFocus();
+    W->DBGridEh1->SetSelectedIndex(0);
+    test::Type(QStringLiteral("Beta Test"));
+    fprintf(stderr, "before tab: state %d editor %p text '%s' field '%s'\n", int(Q->State()),
+            (void*)W->DBGridEh1->InplaceEditor(),
+            W->DBGridEh1->InplaceEditor() ? W->DBGridEh1->InplaceEditor()->Text().toUtf8().constData() : "",
+            value(Q, "full_name").toUtf8().constData());
+    test::Key(gdi::VK_TAB);
+    fprintf(stderr, "after tab: state %d sel %d field '%s'\n", int(Q->State()), int(W->DBGridEh1->SelectedIndex()),
+            value(Q, "full_name").toUtf8().constData());
+    test::Type(QStringLiteral("BT"));
+    fprintf(stderr, "after BT: field '%s' short '%s'\n", value(Q, "full_name").toUtf8().constData(),
+            value(Q, "short_name").toUtf8().constData());
+  });
+  fprintf(stderr, "%s\n", durable("SELECT count(*) FROM journal WHERE short_name = 'BT' AND full_name='Beta Test'").front().toUtf8().constData());
+}
+}

@@ -252,9 +252,9 @@ TEST_F(DBGridKeysTest, TabColumnsWrapToTheNextAndPreviousRow) {
 }
 
 TEST_F(DBGridKeysTest, ArrowsChangeTheColumnMirroredRightToLeft) {
+  Keys->SetSelectedIndex(1);
   int Entered = 0;
   Keys->OnColEnter = [&Entered](TObject*) { ++Entered; };
-  Keys->SetSelectedIndex(1);
   test::Key(VK_RIGHT);
   EXPECT_EQ(Keys->SelectedIndex(), 2);
   test::Key(VK_LEFT, {ssCtrl});

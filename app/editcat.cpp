@@ -264,7 +264,12 @@ void TfmEditCat::FormCreate(TObject*) {
 void TfmEditCat::FormShow(TObject*) { FLevel.Start(); }
 
 void TfmEditCat::FormClose(TObject*, TCloseAction& Action) {
-  if (FLevel.Active()) FLevel.StoreOnClose([] {}, Action);
+  if (!FLevel.Active()) return;
+  FLevel.StoreOnClose([] {
+    for (const TLevel& Level : Levels)
+      if (editing(query(Level))) query(Level)->Post();
+    for (const TLevel& Level : Levels) TdmCatalog::ApplyAndClear(query(Level));
+  }, Action);
 }
 
 const TfmEditCat::TLevel* TfmEditCat::focusedLevel() const {
@@ -322,22 +327,7 @@ void TfmEditCat::tbtnLastClick(TObject*) {
   dmCatalog->fdqCatalog->Last();
 }
 
-void TfmEditCat::tbtnExitClick(TObject*) {
-  try {
-    for (const TLevel& Level : Levels)
-      if (editing(query(Level))) query(Level)->Post();
-    for (const TLevel& Level : Levels) TdmCatalog::ApplyAndClear(query(Level));
-  } catch (const Exception& E) {
-    // Not rolled back: the entries applied before the failure are never
-    // written again, so a rollback would lose them.  The level stays (or is
-    // started again when the engine ended it) and "Exit" can be tried again.
-    FLevel.Start();
-    dmCatalog->ShowFailure(E);
-    return;
-  }
-  // The close makes it durable, or stays.
-  Close();
-}
+void TfmEditCat::tbtnExitClick(TObject*) { Close(); }
 
 // ---------------------------------------------------------------------------
 // keys

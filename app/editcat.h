@@ -9,12 +9,12 @@
 // the reference grid has no name column, and with no grid active the
 // commands do nothing.
 //
-// Transaction: a level of its own from the show.  "Exit" stores the six
-// queries and closes; every way out commits the level and makes it durable
-// (TWindowLevel::StoreOnClose), so the renames stored at once stay while
-// the other cached edits remain pending for the next store of the same
-// queries.  A close whose store fails keeps the window open and says why;
-// one that works leaves the connection at the level it had before the show.
+// Transaction: a level of its own from the show.  Every way out ("Exit",
+// the caption's close button, Alt+F4) posts and stores the six queries,
+// commits the level and makes it durable (TWindowLevel::StoreOnClose).  A
+// close whose store fails keeps the window open with the edits and says
+// why; one that works leaves the connection at the level it had before the
+// show.
 #pragma once
 
 #include "app/modalwindow.h"
@@ -74,7 +74,8 @@ public:
   void FormCreate(TObject* Sender);
   // The window's level started.
   void FormShow(TObject* Sender);
-  // Commits the level and makes it durable, or stays; see the file comment.
+  // Stores the six queries, commits the level and makes it durable, or
+  // stays; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc goes to a grid first while it shows its cell editor or holds a
   // modified row (it hides the editor, cancels the row); the next Esc closes
@@ -94,8 +95,7 @@ public:
   void tbtnDeleteClick(TObject* Sender);
   void tbtnFirstClick(TObject* Sender);
   void tbtnLastClick(TObject* Sender);
-  // Posts, applies and clears the six queries in order and closes; a
-  // failure is reported and the window stays.
+  // Closes: the close stores.
   void tbtnExitClick(TObject* Sender);
 
   // ---- Down on the last row stays there instead of appending a row

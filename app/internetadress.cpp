@@ -33,7 +33,6 @@ TfmInternetAdress::TfmInternetAdress(TComponent* AOwner)
   TbtnSeek = button("Search", &TfmInternetAdress::TbtnSeekClick);
   tbtnAllAdress = button("All address", &TfmInternetAdress::tbtnAllAdressClick);
   btnInternet = button("Internet", &TfmInternetAdress::btnInternetClick);
-  tbtnExit->OnClick = TNotifyEvent(this, &TfmInternetAdress::tbtnExitClick);
   // "Exit" stays the last button.
   tbtnExit->SetParent(nullptr);
   tbtnExit->SetParent(ToolBar1);
@@ -53,10 +52,10 @@ TfmInternetAdress::TfmInternetAdress(TComponent* AOwner)
   OnClose = TCloseEvent(this, &TfmInternetAdress::FormClose);
 }
 
-void TfmInternetAdress::FormClose(TObject*, TCloseAction&) {
+void TfmInternetAdress::FormClose(TObject* Sender, TCloseAction& Action) {
   Query()->SetFilter(String());
   Query()->SetFiltered(false);
-  ReleaseLevel();
+  TSideTableForm::FormClose(Sender, Action);
 }
 
 void TfmInternetAdress::filterOn(const char* Filter) {
@@ -78,11 +77,4 @@ void TfmInternetAdress::btnInternetClick(TObject*) {
   if (!Query()->Active() || Query()->IsEmpty()) return;
   const String Address = Query()->FieldByName(QStringLiteral("adress"))->AsString().trimmed();
   if (!Address.isEmpty()) ShellOpen(QStringLiteral("open"), Address, SW_SHOWMAXIMIZED);
-}
-
-void TfmInternetAdress::tbtnExitClick(TObject*) {
-  TCloseAction Action = caHide;
-  if (!StoreEditing(Action)) return;
-  Query()->Close();
-  Close();
 }

@@ -137,19 +137,18 @@ void TSideTableForm::StartEditing() {
 
 void TSideTableForm::StartLevel() { FLevel.Start(); }
 
-void TSideTableForm::ReleaseLevel() {
-  if (!FLevel.Active()) return;
-  try {
-    FLevel.Commit([] {});
-  } catch (const Exception& E) {
-    FLevel.Rollback();
-    ShowMessageBox(TMessageKind::Error, E.Message);
-  }
-}
-
 bool TSideTableForm::StoreEditing(TCloseAction& Action) {
   return FLevel.StoreOnClose([this] {
-    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert) FQuery->Post();
+    if (FQuery->State() == dsEdit || FQuery->State() == dsInsert) {
+      // The text still in the cell editor first; then a row added and left
+      // blank (its typing abandoned with Escape, or a Tab past the last
+      // cell) is no row the user made.
+      FQuery->UpdateRecord();
+      if (FQuery->State() == dsInsert && !FQuery->Modified())
+        FQuery->Cancel();
+      else
+        FQuery->Post();
+    }
     TdmCatalog::ApplyAndClear(FQuery);
   }, Action);
 }

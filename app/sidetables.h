@@ -70,11 +70,8 @@ protected:
   void StartEditing();
   // Starts the window's level unless it is open.
   void StartLevel();
-  // Ends an open level keeping what was stored in it; the query's pending
-  // edits stay in its cache.  A failure is shown.
-  void ReleaseLevel();
-  // The open row posted, the cache applied and cleared and the level
-  // committed.  On failure the level is rolled back and started again, the
+  // The open row posted (a row added and left blank cancelled), the cache
+  // applied and cleared and the level committed.  On failure the level is rolled back and started again, the
   // error shown and Action set so that the window stays open; answers
   // whether it stored.
   bool StoreEditing(TCloseAction& Action);

@@ -173,11 +173,12 @@ TEST_F(EditCatTest, NameCommandsStoreAtOnceOnTheFocusedLevelOnly) {
   }
 }
 
-TEST_F(EditCatTest, EscKeepsTheRenameAndLeavesOtherEditsPending) {
+// Esc with no cell editor shown and no row modified in the focused grid
+// closes the window, and the close stores every edit, the other grids' too.
+TEST_F(EditCatTest, EscClosesAndStoresTheRenameAndTheOtherEdits) {
   launch();
   const String Key2 = value(dmCatalog->fdqPart2, "sbgr1_nmb");
   const String Key3 = value(dmCatalog->fdqDisPropety, "sbgr3_nmb");
-  const String Name2 = storedName("sbgr1_nm", "sbgr1_name", "sbgr1_nmb", Key2);
   edit([](TfmEditCat* W) {
     setName(dmCatalog->fdqPart2, "sbgr1_name", QStringLiteral("pending"));
     focus(W->dbgrDisPropety);
@@ -186,8 +187,8 @@ TEST_F(EditCatTest, EscKeepsTheRenameAndLeavesOtherEditsPending) {
     EXPECT_NE(W->ModalResult(), mrNone);
   });
   EXPECT_EQ(storedName("sbgr3_nm", "sbgr3_name", "sbgr3_nmb", Key3), "DIAGNOSIS");
-  EXPECT_EQ(storedName("sbgr1_nm", "sbgr1_name", "sbgr1_nmb", Key2), Name2);
-  EXPECT_TRUE(dmCatalog->fdqPart2->UpdatesPending());
+  EXPECT_EQ(storedName("sbgr1_nm", "sbgr1_name", "sbgr1_nmb", Key2), "pending");
+  EXPECT_FALSE(dmCatalog->fdqPart2->UpdatesPending());
   // The close of the window system's button is the same way out.
   edit([](TfmEditCat* W) { W->Close(); });
 }
@@ -297,20 +298,30 @@ TEST_F(EditCatTest, CtrlFFindsASectionByItsName) {
 TEST_F(EditCatTest, ALockedFileOnExitKeepsTheWindowAndASecondExitStores) {
   launch();
   const String Key = value(dmCatalog->fdqPart2, "sbgr1_nmb");
-  edit([&](TfmEditCat* W) {
+  TRawConnection Other(path("bibliona.sqlite"));
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& Request) {
+    auto* W = dynamic_cast<TfmEditCat*>(Request.Form);
+    ASSERT_NE(W, nullptr);
     setName(dmCatalog->fdqPart2, "sbgr1_name", QStringLiteral("locked out"));
-    {
-      TRawConnection Other(path("bibliona.sqlite"));
-      ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
-      press(W->tbtnExit);
-      EXPECT_EQ(W->ModalResult(), mrNone) << "the window stays";
-      ASSERT_EQ(Shown.size(), 1u);
-      EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
-      EXPECT_EQ(level(), ProgramLevel + 1);
-      Other.Exec("ROLLBACK");
-    }
+    ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
     press(W->tbtnExit);
   });
+  // The close failed: the window is shown again, its level started again.
+  Script.Then([&](TModalRequest& Request) {
+    auto* W = static_cast<TfmEditCat*>(Request.Form);
+    EXPECT_EQ(W->ModalResult(), mrNone) << "the window stays";
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
+    EXPECT_EQ(level(), ProgramLevel + 1);
+    Other.Exec("ROLLBACK");
+    press(W->tbtnExit);
+  });
+  test::Activate(fmMain);
+  fmMain->dbgrCatalog1->SetFocus();
+  test::Key(gdi::VK_F2);
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_EQ(level(), ProgramLevel);
   EXPECT_EQ(storedName("sbgr1_nm", "sbgr1_name", "sbgr1_nmb", Key), "locked out");
 }
 

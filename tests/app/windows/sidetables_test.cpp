@@ -149,7 +149,7 @@ TEST_F(SideTablesTest, RuleFiltersShowExactlyTheChosenRulesAndKeepAnEdit) {
             Lines({"uia"}));
 }
 
-TEST_F(SideTablesTest, AddressFiltersEndWithTheWindowAndOnlyExitStores) {
+TEST_F(SideTablesTest, AddressFiltersEndWithTheWindowAndEveryCloseStores) {
   open<TfmInternetAdress>(fmMain->miInternetAddress, [](TfmInternetAdress* W) {
     press(W->btnSociety);
     TFDQuery* Q = dmCatalog->fdqSociety;
@@ -157,11 +157,11 @@ TEST_F(SideTablesTest, AddressFiltersEndWithTheWindowAndOnlyExitStores) {
     for (Q->First(); !Q->Eof(); Q->Next()) EXPECT_EQ(value(Q, "TYPE_INF"), QStringLiteral("s"));
     Q->First();
     Q->Edit();
-    Q->FieldByName(QStringLiteral("SHORT_NAME"))->SetAsString(QStringLiteral("pending"));
+    Q->FieldByName(QStringLiteral("SHORT_NAME"))->SetAsString(QStringLiteral("closed"));
     Q->Post();
     W->Close();  // not "Exit"
   });
-  EXPECT_TRUE(durable("SELECT 1 FROM society WHERE SHORT_NAME = 'pending'").empty());
+  EXPECT_EQ(durable("SELECT TYPE_INF FROM society WHERE SHORT_NAME = 'closed'"), Lines({"s"}));
   open<TfmInternetAdress>(fmMain->miInternetAddress, [](TfmInternetAdress* W) {
     EXPECT_FALSE(dmCatalog->fdqSociety->Filtered());
     EXPECT_EQ(rows(W), 18);
@@ -170,8 +170,6 @@ TEST_F(SideTablesTest, AddressFiltersEndWithTheWindowAndOnlyExitStores) {
     press(W->tbtnAllAdress);
     EXPECT_EQ(rows(W), 18);
   });
-  EXPECT_EQ(durable("SELECT TYPE_INF FROM society WHERE SHORT_NAME = 'pending'"), Lines({"s"}))
-      << "the pending edit is stored by the next Exit";
 }
 
 TEST_F(SideTablesTest, InternetHandsTheWholeAddressToTheShellMaximised) {
@@ -371,27 +369,3 @@ TEST_F(SideTablesCellTest, CtrlFFindsAJournalTitleAndMakesItsRowCurrent) {
 }
 
 }  // namespace
-namespace {
-TEST_F(SideTablesCellTest, ZZExperimentTab) {
-  open<TfmJournal>(fmMain->miJournals, [&](TfmJournal* W) {
-    focusFirstRow(W, 0);
-    TFDQuery* Q = dmCatalog->fdqJournal;
-    pressNavigator(W, nbInsert);
-    test::Activate(W);
-    W->DBGridEh1->SetFocus();
-    W->DBGridEh1->SetSelectedIndex(0);
-    test::Type(QStringLiteral("Beta Test"));
-    fprintf(stderr, "before tab: state %d editor %p text '%s' field '%s'\n", int(Q->State()),
-            (void*)W->DBGridEh1->InplaceEditor(),
-            W->DBGridEh1->InplaceEditor() ? W->DBGridEh1->InplaceEditor()->Text().toUtf8().constData() : "",
-            value(Q, "full_name").toUtf8().constData());
-    test::Key(gdi::VK_TAB);
-    fprintf(stderr, "after tab: state %d sel %d field '%s'\n", int(Q->State()), int(W->DBGridEh1->SelectedIndex()),
-            value(Q, "full_name").toUtf8().constData());
-    test::Type(QStringLiteral("BT"));
-    fprintf(stderr, "after BT: field '%s' short '%s'\n", value(Q, "full_name").toUtf8().constData(),
-            value(Q, "short_name").toUtf8().constData());
-  });
-  fprintf(stderr, "%s\n", durable("SELECT count(*) FROM journal WHERE short_name = 'BT' AND full_name='Beta Test'").front().toUtf8().constData());
-}
-}

@@ -1,0 +1,88 @@
+// What the suites of typing left by every way share: the ways a user leaves
+// a field, the caption's close button pressed as a user presses it, the
+// window's own "Exit", and the values typed, unique in the catalog so the
+// file shows whether each one arrived.
+#pragma once
+
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/msgqueue.h"
+#include "tests/app/windows/storefixture.h"
+
+namespace mwtest {
+
+// How the user leaves the field they typed into.  The ways that do not end
+// the window are followed by the caption's close button; Escape is the one
+// way that abandons the typing.
+enum class TLeave { Tab, ShiftTab, Return, Arrow, ClickCell, ClickRow, ClickWindow, CloseBox, Exit, AltX, Escape };
+
+inline constexpr TLeave EveryLeave[] = {TLeave::Tab,       TLeave::ShiftTab, TLeave::Return,   TLeave::Arrow,
+                                        TLeave::ClickCell, TLeave::ClickRow, TLeave::ClickWindow,
+                                        TLeave::CloseBox,  TLeave::Exit,     TLeave::AltX,     TLeave::Escape};
+
+inline const char* leaveName(TLeave Way) {
+  static const char* const Names[] = {"Tab",         "Shift+Tab", "Return", "Up",   "click on another cell",
+                                      "click on another row", "click on another window", "caption x",
+                                      "Exit",        "Alt+X",     "Escape"};
+  return Names[static_cast<int>(Way)];
+}
+
+class LeavingFixture : public StoreFixture {
+protected:
+  // A press and release of the caption's close button of Form, as the
+  // mouse makes them.
+  static void pressCloseBox(TCustomForm* Form) {
+    const TPoint At = closeBoxOf(Form);
+    RouteMouse(Form->Handle(), TMouseAction::Down, At, mbLeft, {});
+    RouteMouse(Form->Handle(), TMouseAction::Up, At, mbLeft, {});
+    Application->ProcessMessages();
+  }
+  // The window's "Exit" button: a tool button or a button of that hint or
+  // caption.
+  static TControl* exitButtonOf(TCustomForm* Form) {
+    for (Integer I = 0; I < Form->ComponentCount(); ++I) {
+      auto* Control = dynamic_cast<TControl*>(Form->Components(I));
+      if (!Control || !Control->Visible()) continue;
+      const bool Button = dynamic_cast<TToolButton*>(Control) || dynamic_cast<TButtonControl*>(Control);
+      if (Button && (Control->Hint() == u"Exit" || Control->Caption() == u"Exit")) return Control;
+    }
+    ADD_FAILURE() << "no Exit button in " << Form->ClassName().toStdString();
+    return nullptr;
+  }
+  // A text not yet in the catalog: letters, and digits for a number.
+  String token(bool Number) {
+    ++FTokens;
+    return Number ? QString::number(7000 + FTokens) : QStringLiteral("Lv%1q").arg(FTokens);
+  }
+  // Rows of Table whose Column holds Value, in what a kill right now would
+  // leave in the file.
+  Integer durableCount(const String& Table, const String& Column, const String& Value) {
+    return durableRows(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3")
+                           .arg(Table, Column, QuotedStr(Value))
+                           .toUtf8()
+                           .constData())
+        .at(0)
+        .toInt();
+  }
+  Integer durableCount(const String& Table) {
+    return durableRows(QStringLiteral("SELECT count(*) FROM %1").arg(Table).toUtf8().constData()).at(0).toInt();
+  }
+
+private:
+  // Screen point inside the top right corner of the button.
+  static TPoint closeBoxOf(TCustomForm* Form) {
+    for (Integer Y = 0; Y < Form->Height() - Form->ClientHeight(); ++Y)
+      for (Integer X = Form->Width() - 1; X >= 0; --X) {
+        const TPoint Screen{Form->Left() + X, Form->Top() + Y};
+        if (gdi::SendMessage(Form->Handle(), gdi::WM_NCHITTEST, 0, gdi::PointToLParam(Screen)) == gdi::HTCLOSE)
+          return {Screen.X - 3, Screen.Y + 3};
+      }
+    ADD_FAILURE() << "no close button on the caption of " << Form->ClassName().toStdString();
+    return {};
+  }
+
+  int FTokens = 0;
+};
+
+}  // namespace mwtest

@@ -6,6 +6,7 @@
 // is read as a kill right after the close would leave it.
 #include "app/buffer.h"
 #include "app/editcat.h"
+#include "app/sqlform.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/dbctrls/dbgrid.h"
 #include "platform/ui/dbctrls/dbnavigator.h"
@@ -48,6 +49,17 @@ struct TGridUnderTest {
 
   void select(Integer C) const { Eh ? Eh->SetSelectedIndex(C) : Plain->SetSelectedIndex(C); }
   Integer selected() const { return Eh ? Eh->SelectedIndex() : Plain->SelectedIndex(); }
+  // The centre of a cell beside the current one on its row, wholly shown.
+  TPoint besideCentre() const {
+    for (const Integer D : {1, -1}) {
+      const Integer C = selected() + D;
+      if (C < 0 || C >= columns()) continue;
+      const TPoint P = cellCentre(D, 0);
+      if (P.X > 0 && P.X < control()->ClientWidth()) return P;
+    }
+    ADD_FAILURE() << "no cell shown beside the current one";
+    return {};
+  }
   // The centre of the current row's cell DColumn columns and DRow rows away.
   TPoint cellCentre(Integer DColumn, Integer DRow) const {
     TRect R;
@@ -78,6 +90,7 @@ struct TGridWindow {
   const char* Name;
   TMenuItem* TfmMain::*Item;
   const char* ClassName;
+  bool NewRows = true;  // the SQL window's found references take none
 };
 
 const TGridWindow GridWindows[] = {
@@ -87,6 +100,7 @@ const TGridWindow GridWindows[] = {
     {"InternetAddress", &TfmMain::miInternetAddress, "TfmInternetAdress"},
     {"ReferenceSampling", &TfmMain::miSampling, "TfmBuffer"},
     {"EditDirectories", &TfmMain::miCatalogEdit, "TfmEditCat"},
+    {"SqlQueries", &TfmMain::miSqlQuery, "TfmSQL", false},
 };
 
 // One column of one grid of the window.
@@ -156,7 +170,7 @@ protected:
         {"fdqJournal", "journal"},     {"fdqRefuse", "refuse"},     {"fdqReference", "reference"},
         {"fdqSociety", "society"},     {"fdqSelected", "cat_arc"},  {"fdqPart1", "gr_name"},
         {"fdqPart2", "sbgr1_nm"},      {"fdqDisease", "sbgr2_nm"},  {"fdqDisPropety", "sbgr3_nm"},
-        {"fdqSubPropety", "sbgr4_nm"}, {"fdqCatalog", "bibliona"},
+        {"fdqSubPropety", "sbgr4_nm"}, {"fdqCatalog", "bibliona"},  {"fdqSeek", "bibliona"},
     };
     for (const auto& [Name, Table] : Tables)
       if (DataSet->Name() == QLatin1String(Name)) return QString::fromLatin1(Table);
@@ -195,6 +209,12 @@ protected:
   // chosen, a value typed and the cell left by Way.  FTyped, FStored and
   // FHolding (rows holding FStored before the typing) tell what it was.
   void walk(TCustomForm* Form, const TColumnAt& At, TLeave Way) {
+    // The SQL window's own statement finds two references; the user asks
+    // for all of them.
+    if (auto* Sql = dynamic_cast<TfmSQL*>(Form)) {
+      Sql->Memo1->SetText(FallbackStatement);
+      press(Sql->tbtnSQL);
+    }
     const TGridUnderTest Grid = gridsOf(Form).at(At.Grid);
     Grid.control()->SetFocus();
     ASSERT_TRUE(Grid.control()->Focused());
@@ -223,7 +243,7 @@ protected:
       case TLeave::ShiftTab: test::Key(gdi::VK_TAB, {ssShift}); break;
       case TLeave::Return: test::Key(gdi::VK_RETURN); break;
       case TLeave::Arrow: test::Key(gdi::VK_UP); break;
-      case TLeave::ClickCell: test::Click(Grid.control(), Grid.cellCentre(LastColumn ? -1 : 1, 0)); break;
+      case TLeave::ClickCell: test::Click(Grid.control(), Grid.besideCentre()); break;
       case TLeave::ClickRow: test::Click(Grid.control(), Grid.cellCentre(0, TopRow ? 1 : -1)); break;
       case TLeave::ClickWindow: test::Click(fmMain->dbgrCatalog1, Point(40, 40)); break;
       case TLeave::CloseBox: pressCloseBox(Form); break;
@@ -292,7 +312,8 @@ TEST_P(LeavingGridsTest, WhatWasTypedIsInTheFileAfterTheClose) {
 std::vector<TGridParam> gridParams() {
   std::vector<TGridParam> Params;
   for (const TGridWindow& W : GridWindows)
-    for (const bool NewRow : {false, true}) Params.push_back({W, NewRow});
+    for (const bool NewRow : {false, true})
+      if (W.NewRows || !NewRow) Params.push_back({W, NewRow});
   return Params;
 }
 

@@ -487,7 +487,9 @@ void TdmCatalog::CommitProgramTransaction() {
 bool TdmCatalog::NothingWritten(TDataSet* Reference) {
   for (const char* Name : WrittenFields)
     if (!Trim(field(Reference, Name)->AsString()).isEmpty()) return false;
-  return true;
+  // A type or an entry date other than the new record's was chosen.
+  return field(Reference, "file_type")->AsString() == text(NewReferenceType) &&
+         field(Reference, "data_input")->AsString() == today();
 }
 
 bool TdmCatalog::TakeBackUnasked() {

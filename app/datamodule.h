@@ -228,7 +228,8 @@ public:
   // reference, and a post of it stops silently (EAbort).
   bool TakeBackUnasked();
   // Whether Reference holds nothing a user writes (citation, abstract,
-  // author, year, journal, file, DOI are all blank).
+  // author, year, journal, file, DOI are all blank, and the type and the
+  // entry date are the new record's).
   static bool NothingWritten(TDataSet* Reference);
 
   // Deletes fdqCatalog's current reference and stores the deletion, without

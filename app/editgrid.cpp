@@ -4,7 +4,6 @@
 #include "app/datamodule.h"
 #include "app/fcommon.h"
 #include "app/mainwindow.h"
-#include "app/modalwindow.h"
 #include "app/settings.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
@@ -36,7 +35,7 @@ TFDQuery* catalog() { return dmCatalog->fdqCatalog; }
 
 }  // namespace
 
-TfmEditGrid::TfmEditGrid(TComponent* AOwner) : TForm(AOwner) {
+TfmEditGrid::TfmEditGrid(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) {
   SetName(QStringLiteral("fmEditGrid"));
   SetCaption(QStringLiteral("View document"));
   SetPosition(poScreenCenter);
@@ -45,6 +44,7 @@ TfmEditGrid::TfmEditGrid(TComponent* AOwner) : TForm(AOwner) {
   SetClientHeight(ClientH);
   OnCreate = TNotifyEvent(this, &TfmEditGrid::FormCreate);
   OnShow = TNotifyEvent(this, &TfmEditGrid::FormShow);
+  OnClose = TCloseEvent(this, &TfmEditGrid::FormClose);
   FontDialog1 = new TFontDialog(this);
   FontDialog1->SetName(QStringLiteral("FontDialog1"));
   ColorDialog1 = new TColorDialog(this);
@@ -130,9 +130,22 @@ void TfmEditGrid::FormCreate(TObject*) {
   dbmSummary->SetColor(AbstractColor);
 }
 
+void TfmEditGrid::BeforeDestruction() {
+  FLevel.Rollback();
+  TForm::BeforeDestruction();
+}
+
 void TfmEditGrid::FormShow(TObject*) {
+  FLevel.Start();
   if (dbmSummary->CanFocus()) dbmSummary->SetFocus();
   updateSeeFile();
+}
+
+void TfmEditGrid::FormClose(TObject*, TCloseAction& Action) {
+  FLevel.StoreOnClose([] {
+    dmCatalog->PostReference();
+    TdmCatalog::ApplyAndClear(catalog());
+  }, Action);
 }
 
 void TfmEditGrid::updateSeeFile() {

@@ -2,11 +2,13 @@
 // main window's current reference (dmCatalog->fdqCatalog through dsCatalog)
 // read full-window, the citation in a read-only strip at the top and the
 // abstract below it in a font and colours the user picks and may save in the
-// settings file's [Font] section.  Made once at start-up; it has no
-// transaction of its own: typing in the abstract is an edit of fdqCatalog
-// like any other of the main window.
+// settings file's [Font] section.  Made once at start-up.  Typing in the
+// abstract is an edit of fdqCatalog like any other of the main window; each
+// showing runs in a transaction level of its own (modalwindow.h), and its
+// close posts and stores fdqCatalog durably or stays open and says why.
 #pragma once
 
+#include "app/modalwindow.h"
 #include "platform/ui/dbctrls/dbnavigator.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/forms.h"
@@ -23,6 +25,8 @@ public:
   // Lays the window out; FormCreate runs from AfterConstruction, so make it
   // through CreateForm after the data module and the main window.
   explicit TfmEditGrid(TComponent* AOwner);
+  // Rolls back a level still open.
+  void BeforeDestruction() override;
 
   // ---- the tool bar, in its order
   TToolBar* ToolBar1 = nullptr;
@@ -51,8 +55,12 @@ public:
   // The look from the settings file in the program folder; a missing file is
   // reported and the built-in look kept.
   void FormCreate(TObject* Sender);
-  // Focus on the abstract; "Show document" follows the reference's file.
+  // The level started; focus on the abstract; "Show document" follows the
+  // reference's file.
   void FormShow(TObject* Sender);
+  // The reference posted and stored, the level committed and made durable;
+  // on failure the window stays.
+  void FormClose(TObject* Sender, TCloseAction& Action);
 
   // ---- commands
   void tbtnCopySelClick(TObject* Sender);
@@ -72,6 +80,8 @@ private:
   void createToolBar();
   void createMemos();
   void updateSeeFile();
+
+  TWindowLevel FLevel;
 };
 
 // The viewer, made at start-up and freed before the units stop; nullptr

@@ -362,7 +362,7 @@ TEST_F(RefEditorTest, ANewReferenceIsNotDurableWhileTheImportsDialogIsOpen) {
 
 // Ins makes the row before the editor opens; closed with nothing written
 // into it, the row goes again, without the question a deletion asks.  One
-// thing written, even a year alone, makes it a reference.
+// thing written, even a year or another type alone, makes it a reference.
 TEST_F(RefEditorTest, InsertClosedWithNothingWrittenLeavesNoEmptyReference) {
   launch();
   const struct {
@@ -372,7 +372,7 @@ TEST_F(RefEditorTest, InsertClosedWithNothingWrittenLeavesNoEmptyReference) {
   } Cases[] = {
       {"Exit at once", [] {}, false},
       {"blanks in the title", [] { typeInto(fmShow->dbmSource, QStringLiteral("   ")); }, false},
-      {"the type changed", [] { fmShow->dbcboxTypeEh->SetItemIndex(1); }, false},
+      {"the type changed", [] { fmShow->dbcboxTypeEh->SetItemIndex(1); }, true},
       {"a year alone", [] { typeInto(fmShow->dbeYear, QStringLiteral("2020")); }, true},
       {"an abstract alone", [] { typeInto(fmShow->dbmSummary, QStringLiteral("Background.")); }, true},
       {"a DOI alone", [] { typeInto(fmShow->dbedFilePath1, QStringLiteral("10.1/x")); }, true},

@@ -18,7 +18,7 @@
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/modaltest.h"
-#include "tests/app/windows/mainwindowfixture.h"
+#include "tests/app/windows/leavingfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/httpserver.h"
 
@@ -652,6 +652,83 @@ TEST_F(ConfigDownloadTest, AFailedDownloadShowsWhyAndSavesNothing) {
     }
     EXPECT_EQ(Count, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every field of the settings that Save stores, typed into and left by
+// every way: what the field shows is in the file after Save (the default
+// button, which Return presses), and nothing is written when the window
+// goes any other way (Cancel, Escape, the caption's x).  The fields are
+// read from the window; the replacement's two strings and the download
+// folder are inputs of their page's own command, not settings.
+TEST_F(ConfigFormTest, EveryTypedSettingIsSavedHoweverItIsLeftAndOnlyBySave) {
+  launch();
+  enum class TWay { Tab, ShiftTab, Up, ClickField, Return, Cancel, Escape, CloseBox };
+  static const char* const WayNames[] = {"Tab", "Shift+Tab", "Up", "a click on another field", "Return",
+                                         "Cancel", "Escape", "the caption's x"};
+  std::vector<std::pair<Integer, String>> Fields;  // component index, name
+  settingsWindow([&](TfmConfig* Form) {
+    for (Integer I = 0; I < Form->ComponentCount(); ++I)
+      if (auto* Edit = dynamic_cast<TCustomEdit*>(Form->Components(I));
+          Edit && Edit != Form->LabeledEdit1 && Edit != Form->LabeledEdit2 && Edit != Form->edFolder)
+        Fields.emplace_back(I, Edit->Name());
+    press(Form->bbtnCancel);
+  });
+  ASSERT_GE(Fields.size(), 11u);
+  int Count = 0;
+  for (const auto& [Index, Name] : Fields)
+    for (const TWay Way : {TWay::Tab, TWay::ShiftTab, TWay::Up, TWay::ClickField, TWay::Return, TWay::Cancel,
+                           TWay::Escape, TWay::CloseBox}) {
+      SCOPED_TRACE(Name.toStdString() + " left by " + WayNames[int(Way)]);
+      ++Count;
+      const QByteArray Before = contents("bibliona.ini");
+      String Typed, Stored;
+      settingsWindow([&](TfmConfig* Form) {
+        auto* Edit = static_cast<TCustomEdit*>(Form->Components(Index));
+        auto* Spin = dynamic_cast<TSpinEdit*>(Edit);
+        if (Way == TWay::Up && Spin) return press(Form->bbtnCancel);  // Up steps the number
+        for (TWinControl* P = Edit->Parent(); P; P = P->Parent())
+          if (auto* Sheet = dynamic_cast<TTabSheet*>(P)) page(Form, Sheet);
+        if (Edit == Form->meSaveDate) {
+          Typed = QStringLiteral("201905%1").arg(10 + Count % 18);
+          Stored = Typed.left(4) + u'-' + Typed.mid(4, 2) + u'-' + Typed.mid(6);
+        } else if (Spin) {
+          Typed = Stored = QString::number(Spin->MinValue() + 1 + Count % 40);
+        } else {
+          Typed = Stored = QStringLiteral("Lv%1q").arg(Count);
+        }
+        type(Edit, Typed.toUtf8().constData());
+        EXPECT_EQ(Edit->Text(), Stored);
+        switch (Way) {
+          case TWay::Tab: test::Key(gdi::VK_TAB); break;
+          case TWay::ShiftTab: test::Key(gdi::VK_TAB, {ssShift}); break;
+          case TWay::Up: test::Key(gdi::VK_UP); break;
+          case TWay::ClickField:
+            for (TControl* Other : {static_cast<TControl*>(Form->edPaste), static_cast<TControl*>(Form->edArc1),
+                                    static_cast<TControl*>(Form->edRepCatalog), static_cast<TControl*>(Form->edFTP)})
+              if (Other != Edit && Other->Parent() == Edit->Parent()) {
+                test::Click(Other, Point(4, 4));
+                break;
+              }
+            break;
+          case TWay::Return: test::Key(gdi::VK_RETURN); return;
+          case TWay::Cancel: return press(Form->bbtnCancel);
+          case TWay::Escape: test::Key(gdi::VK_ESCAPE); return;
+          case TWay::CloseBox: return pressCloseBox(Form);
+        }
+        press(Form->bbtnSave);
+      });
+      if (Stored.isEmpty()) continue;
+      const bool Saved = Way < TWay::Cancel;
+      EXPECT_EQ(contents("bibliona.ini").contains(QByteArray("=") + Stored.toUtf8()), Saved) << Stored.toStdString();
+      if (!Saved) {
+        EXPECT_EQ(contents("bibliona.ini"), Before) << "a window not saved wrote the file";
+      }
+      EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+    }
 }
 
 }  // namespace

@@ -28,16 +28,30 @@ inline const char* leaveName(TLeave Way) {
   return Names[static_cast<int>(Way)];
 }
 
+// A screen point inside the top right corner of the close button of
+// Form's caption.
+inline TPoint closeBoxOf(TCustomForm* Form) {
+  for (Integer Y = 0; Y < Form->Height() - Form->ClientHeight(); ++Y)
+    for (Integer X = Form->Width() - 1; X >= 0; --X) {
+      const TPoint Screen{Form->Left() + X, Form->Top() + Y};
+      if (gdi::SendMessage(Form->Handle(), gdi::WM_NCHITTEST, 0, gdi::PointToLParam(Screen)) == gdi::HTCLOSE)
+        return {Screen.X - 3, Screen.Y + 3};
+    }
+  ADD_FAILURE() << "no close button on the caption of " << Form->ClassName().toStdString();
+  return {};
+}
+
+// A press and release of the caption's close button of Form, as the mouse
+// makes them.
+inline void pressCloseBox(TCustomForm* Form) {
+  const TPoint At = closeBoxOf(Form);
+  RouteMouse(Form->Handle(), TMouseAction::Down, At, mbLeft, {});
+  RouteMouse(Form->Handle(), TMouseAction::Up, At, mbLeft, {});
+  Application->ProcessMessages();
+}
+
 class LeavingFixture : public StoreFixture {
 protected:
-  // A press and release of the caption's close button of Form, as the
-  // mouse makes them.
-  static void pressCloseBox(TCustomForm* Form) {
-    const TPoint At = closeBoxOf(Form);
-    RouteMouse(Form->Handle(), TMouseAction::Down, At, mbLeft, {});
-    RouteMouse(Form->Handle(), TMouseAction::Up, At, mbLeft, {});
-    Application->ProcessMessages();
-  }
   // The window's "Exit" button: a tool button or a button of that hint or
   // caption.
   static TControl* exitButtonOf(TCustomForm* Form) {
@@ -70,18 +84,6 @@ protected:
   }
 
 private:
-  // Screen point inside the top right corner of the button.
-  static TPoint closeBoxOf(TCustomForm* Form) {
-    for (Integer Y = 0; Y < Form->Height() - Form->ClientHeight(); ++Y)
-      for (Integer X = Form->Width() - 1; X >= 0; --X) {
-        const TPoint Screen{Form->Left() + X, Form->Top() + Y};
-        if (gdi::SendMessage(Form->Handle(), gdi::WM_NCHITTEST, 0, gdi::PointToLParam(Screen)) == gdi::HTCLOSE)
-          return {Screen.X - 3, Screen.Y + 3};
-      }
-    ADD_FAILURE() << "no close button on the caption of " << Form->ClassName().toStdString();
-    return {};
-  }
-
   int FTokens = 0;
 };
 

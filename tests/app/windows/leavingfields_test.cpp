@@ -266,8 +266,9 @@ TEST_P(LeavingFieldsTest, WhatWasTypedIsInTheFileAfterTheClose) {
   launchAll();
   const std::vector<std::pair<Integer, String>> Fields = editableFields();
   ASSERT_FALSE(Fields.empty());
-  for (const auto& [Index, Name] : Fields) {
-    for (const TLeave Way : EveryLeave) {
+  for (std::size_t Ordinal = 0; Ordinal < Fields.size(); ++Ordinal) {
+    const auto& [Index, Name] = Fields[Ordinal];
+    for (const TLeave Way : waysFor(int(Ordinal))) {
       SCOPED_TRACE(testing::Message() << "field " << Name.toStdString() << " left by " << leaveName(Way));
       anew();
       launchAll();

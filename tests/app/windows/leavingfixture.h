@@ -7,8 +7,12 @@
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/rtl/sanitizers.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "tests/app/windows/storefixture.h"
+
+#include <iterator>
+#include <vector>
 
 namespace mwtest {
 
@@ -20,6 +24,17 @@ enum class TLeave { Tab, ShiftTab, Return, Arrow, ClickCell, ClickRow, ClickWind
 inline constexpr TLeave EveryLeave[] = {TLeave::Tab,       TLeave::ShiftTab, TLeave::Return,   TLeave::Arrow,
                                         TLeave::ClickCell, TLeave::ClickRow, TLeave::ClickWindow,
                                         TLeave::CloseBox,  TLeave::Exit,     TLeave::AltX,     TLeave::Escape};
+
+// The ways walked for the Ordinal-th field of a table: every one; in the
+// sanitized tree, which looks for faults of memory rather than of the rule
+// and runs several times slower, a third of them, in turn, so that the
+// fields of a table still meet every way.
+inline std::vector<TLeave> waysFor(int Ordinal) {
+  std::vector<TLeave> Ways;
+  for (std::size_t I = 0; I < std::size(EveryLeave); ++I)
+    if (!BIBLIONA_ADDRESS_SANITIZER || int(I % 3) == Ordinal % 3) Ways.push_back(EveryLeave[I]);
+  return Ways;
+}
 
 inline const char* leaveName(TLeave Way) {
   static const char* const Names[] = {"Tab",         "Shift+Tab", "Return", "Up",   "click on another cell",

@@ -284,13 +284,15 @@ TEST_P(LeavingGridsTest, WhatWasTypedIsInTheFileAfterTheClose) {
   launchWithABuffer();
   const std::vector<TColumnAt> Columns = editableColumns();
   ASSERT_FALSE(Columns.empty());
-  for (const TColumnAt& At : Columns) {
-    for (const TLeave Way : EveryLeave) {
+  for (std::size_t Ordinal = 0; Ordinal < Columns.size(); ++Ordinal) {
+    const TColumnAt& At = Columns[Ordinal];
+    const std::vector<TLeave> Ways = waysFor(int(Ordinal));
+    for (const TLeave Way : Ways) {
       SCOPED_TRACE(testing::Message() << "column \"" << At.Title.toStdString() << "\" (" << At.Table.toStdString()
                                       << "." << At.Name.toStdString() << ") left by " << leaveName(Way));
       // Each column on a fresh catalog, and each way when the column holds
       // a key: a section moved under another one leaves its list.
-      if (At.Number || Way == EveryLeave[0]) {
+      if (At.Number || Way == Ways.front()) {
         anew();
         launchWithABuffer();
       }

@@ -13,7 +13,7 @@
 //     resolver address, month token, no year by position), so every step of
 //     the parser runs;
 //   - the labelled set, tests/app/data/citations/years.tsv, every line
-//     parsed (8,392 reference-list entries of many styles).
+//     parsed (8,391 reference-list entries of many styles).
 //
 // Pathological texts: shapes that once took time quadratic in their length
 // ("A " and "doi:" repeated before a run of tabs in one word, "see (" and

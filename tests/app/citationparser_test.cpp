@@ -913,7 +913,7 @@ TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
 }
 
 // The labelled lines of tests/app/data/citations/years.tsv, each with its
-// year: 8,392 reference-list entries written by others (mostly physics,
+// year: 8,391 reference-list entries written by others (mostly physics,
 // chemistry and economics, some medicine, many styles, the spacing faults
 // of PDF text kept), each with the year a person marked.  The file is the
 // project's own, so a missing or short one fails the measures below.
@@ -929,7 +929,7 @@ std::vector<std::pair<Integer, String>> labelledYears() {
   return Result;
 }
 
-constexpr std::size_t LabelledLines = 8392;
+constexpr std::size_t LabelledLines = 8391;
 
 // The year rule as a whole, beside the plain rule: at least 99.85% right,
 // never wrong where the plain rule is right, and the current year, where it

@@ -57,21 +57,21 @@ std::vector<TFieldUnderTest> fieldsOf(TCustomForm* Form) {
 }
 
 // The windows with data-aware fields, as the user reaches them.
-enum class TFieldWindow { Main, Editor, DocumentViewer, Search, FoundViewer };
+enum class TEditingWindow { Main, Editor, DocumentViewer, Search, FoundViewer };
 
 struct TFieldWindowCase {
   const char* Name;
-  TFieldWindow Window;
+  TEditingWindow Window;
   const char* ClassName;
   bool NewRows;  // the window adds a reference
 };
 
 const TFieldWindowCase FieldWindows[] = {
-    {"MainWindow", TFieldWindow::Main, "TfmMain", false},
-    {"ReferenceEditor", TFieldWindow::Editor, "TfmShow", true},
-    {"DocumentViewer", TFieldWindow::DocumentViewer, "TfmEditGrid", false},
-    {"Search", TFieldWindow::Search, "TfmSeekAll", false},
-    {"FoundViewer", TFieldWindow::FoundViewer, "TfmShowFind", false},
+    {"MainWindow", TEditingWindow::Main, "TfmMain", false},
+    {"ReferenceEditor", TEditingWindow::Editor, "TfmShow", true},
+    {"DocumentViewer", TEditingWindow::DocumentViewer, "TfmEditGrid", false},
+    {"Search", TEditingWindow::Search, "TfmSeekAll", false},
+    {"FoundViewer", TEditingWindow::FoundViewer, "TfmShowFind", false},
 };
 
 struct TFieldParam {
@@ -99,7 +99,7 @@ protected:
   // window is closed by its caption's x unless Body closed it.
   void inWindow(const std::function<void(TCustomForm*)>& Body) {
     const TFieldWindowCase& W = GetParam().Window;
-    if (W.Window == TFieldWindow::Main) {
+    if (W.Window == TEditingWindow::Main) {
       // The main window's close is the program's.
       test::Activate(fmMain);
       Body(fmMain);
@@ -118,14 +118,14 @@ protected:
       Body(Form);
       closed(Form);
     };
-    if (W.Window == TFieldWindow::FoundViewer) {
+    if (W.Window == TEditingWindow::FoundViewer) {
       Steps[QStringLiteral("TfmSeekAll")] = [&, closed](TCustomForm* Form) {
         search();
         fmSeekAll->dbgrSeekAll->SetFocus();
         test::Key(gdi::VK_F3);
         closed(Form);
       };
-    } else if (W.Window == TFieldWindow::Search) {
+    } else if (W.Window == TEditingWindow::Search) {
       Steps[QStringLiteral("TfmSeekAll")] = [&, closed](TCustomForm* Form) {
         if (Ran) return;
         Ran = true;
@@ -135,11 +135,11 @@ protected:
       };
     }
     switch (W.Window) {
-      case TFieldWindow::Main: break;
-      case TFieldWindow::Editor: pressKey(GetParam().NewRow ? gdi::VK_INSERT : gdi::VK_F4); break;
-      case TFieldWindow::DocumentViewer: pressKey(gdi::VK_F3); break;
-      case TFieldWindow::Search:
-      case TFieldWindow::FoundViewer: pressKey(gdi::VK_F6); break;
+      case TEditingWindow::Main: break;
+      case TEditingWindow::Editor: pressKey(GetParam().NewRow ? gdi::VK_INSERT : gdi::VK_F4); break;
+      case TEditingWindow::DocumentViewer: pressKey(gdi::VK_F3); break;
+      case TEditingWindow::Search:
+      case TEditingWindow::FoundViewer: pressKey(gdi::VK_F6); break;
     }
     EXPECT_TRUE(Ran);
     Steps.clear();
@@ -287,7 +287,7 @@ TEST_P(LeavingFieldsTest, WhatWasTypedIsInTheFileAfterTheClose) {
       EXPECT_EQ(durableCount(QStringLiteral("bibliona")), Rows + (Kept && GetParam().NewRow ? 1 : 0))
           << "references in the file";
       EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
-      expectLevels(GetParam().Window.Window == TFieldWindow::Main ? 0 : 1);  // the program closed
+      expectLevels(GetParam().Window.Window == TEditingWindow::Main ? 0 : 1);  // the program closed
       if (HasFatalFailure()) return;
     }
   }

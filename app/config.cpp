@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "app/fcommon.h"
+#include "app/modalwindow.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
@@ -155,22 +156,15 @@ int ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replace
   const String Old = Trim(Replaced);
   const String New = Trim(Replacement);
 
-  TFDConnection* Connection = Dm->myFDConnection1;
   int Changed = 0;
-  Connection->StartTransaction();
-  try {
+  StoreInLevel(Dm, [&] {
     Dm->PostReference();
     TdmCatalog::ApplyAndClear(Catalog);  // the pending edits first, so the replacement is not undone
     // on the connection, not through fdqSeek: the search window keeps its result
     const String Update = QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new) WHERE %2");
     if (!Old.isEmpty() && !New.isEmpty())
-      Changed = Connection->ExecSQL(Update.arg(Column, holdsReplaced(Column)), {Old, New});
-    Connection->Commit();
-  } catch (const Exception&) {
-    Connection->Rollback();
-    throw;
-  }
-  Dm->MakeStoredDurable();
+      Changed = Dm->myFDConnection1->ExecSQL(Update.arg(Column, holdsReplaced(Column)), {Old, New});
+  });
   Catalog->Refresh();
   return Changed;
 }

@@ -75,7 +75,7 @@ TSpinEdit* yearEdit(TWinControl* Parent, TComponent* Owner, Integer Left, Intege
 }  // namespace
 
 TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settings)
-    : TForm(AOwner), FDm(Dm), FSettings(&Settings) {
+    : TForm(AOwner), FDm(Dm), FSettings(&Settings), FLevel(Dm) {
   SetCaption(QStringLiteral("Statistics "));
   SetBorderStyle(bsDialog);
   SetBorderIcons(TBorderIcons{biSystemMenu});
@@ -160,9 +160,7 @@ void TfmInform::FormShow(TObject*) {
   seYearMax->SetValue(FSettings->Year2);
   // Opening fdqSeek on sql0 here would fetch every reference with its
   // abstract only for the counting to close it unread.
-  TFDConnection* Connection = FDm->myFDConnection1;
-  Connection->StartTransaction();
-  FLevel = Connection->TransactionLevel();
+  FLevel.Start();
   TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
   FDm->dsSeekAll->SetEnabled(false);
   Calc();
@@ -340,26 +338,16 @@ void TfmInform::FormClose(TObject*, TCloseAction&) { endLevel(/*Commit=*/false);
 
 void TfmInform::endLevel(bool Commit) {
   stopCounting();
-  if (FLevel == 0) return;
-  TFDConnection* Connection = FDm->myFDConnection1;
+  if (!FLevel.Active()) return;
   TFDQuery* Seek = FDm->fdqSeek;
-  // An engine error may already have ended the level with the ones inside it.
-  const bool Open = Connection->TransactionLevel() >= FLevel;
-  FLevel = 0;
   const TScopeExit PutBack([this, Seek] {
     sql0.Restore(Seek);
     FDm->dsSeekAll->SetEnabled(true);
   });
-  if (!Open) return;
-  if (!Commit) {
-    Connection->Rollback();
-    return;
-  }
-  // Rollback never raises for a level the engine has ended itself, so it is
-  // safe while the storing error passes.
-  TScopeExit RollBack([Connection] { Connection->Rollback(); });
-  if (Seek->Active()) TdmCatalog::ApplyAndClear(Seek);
-  Connection->Commit();
-  RollBack.Release();
-  FDm->MakeStoredDurable();
+  // A failed commit starts the level again: it ends here either way, and
+  // its error goes on with the catalog file named.
+  const TScopeExit End([this] { FLevel.Rollback(); });
+  if (Commit) FLevel.Commit([Seek] {
+    if (Seek->Active()) TdmCatalog::ApplyAndClear(Seek);
+  });
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "app/datamodule.h"
+#include "app/modalwindow.h"
 #include "app/statistics.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/windowing/forms.h"
@@ -156,7 +157,7 @@ private:
 
   TdmCatalog* FDm;            // not owned
   const TSettings* FSettings;  // not owned
-  int FLevel = 0;             // the connection's level FormShow began; 0: none open
+  TWindowLevel FLevel;         // begun by FormShow
   TStatisticsCounter FCounter;
   TTimer* FCountTimer;         // enabled while counting
   TCatalogStatistics FCounts;  // as far as counted

@@ -193,34 +193,16 @@ void TfmMain::SelectAllRec() {
   TFDQuery* List = references();
   if (List->IsEmpty()) return;
   TFDQuery* Buffer = dmCatalog->fdqSelected;
-  TFDConnection* Connection = dmCatalog->myFDConnection1;
-
   List->DisableControls();
   const TBookmark Current = List->Bookmark();
   const TScopeExit Thaw([List, &Current] {
     List->SetBookmark(Current);
     List->EnableControls();
   });
-  // One nested level for the whole copy: it is stored whole or not at all.
-  const int Outer = Connection->TransactionLevel();
-  const Int64 Mark = Buffer->SavePoint();
-  Connection->StartTransaction();
-  TScopeExit Undo([Connection, Buffer, Outer, Mark] {
-    // An engine error may have ended the levels itself.
-    if (Connection->TransactionLevel() > Outer) Connection->Rollback();
-    Buffer->SetSavePoint(Mark);
-    dmCatalog->EnsureProgramTransaction();
-  });
-  try {
+  // Stored whole or not at all, as one copy is.
+  dmCatalog->StoreTogether(Buffer, [List] {
     for (List->First(); !List->Eof(); List->Next()) appendToBuffer();
-    TdmCatalog::ApplyAndClear(Buffer);
-    Connection->Commit();
-    Undo.Release();
-    dmCatalog->MakeStoredDurable();
-  } catch (Exception& E) {
-    dmCatalog->NameFileIn(E);
-    throw;
-  }
+  });
   SayInStatus(CopiedToSampleText(List->RecordCount(), Buffer->RecordCount()));
 }
 

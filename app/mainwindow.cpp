@@ -375,7 +375,7 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
   try {
     dmCatalog->CommitProgramTransaction();
   } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + DataBaseFullPath);
+    dmCatalog->ShowFailure(E);
     // Asking keeps a commit that fails every time (a locked or read-only
     // file) from holding the window open for good.
     if (AskQuestion(TMessageKind::Confirmation, QStringLiteral("Close without storing the changes?"),

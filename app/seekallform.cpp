@@ -494,7 +494,7 @@ void TfmSeekAll::sendToBasket(bool All) {
   }
   TdmCatalog::ApplyAndClear(Seek);
   TdmCatalog::ApplyAndClear(dmCatalog->fdqCatalog);
-  MakeStoredDurable();
+  MakeLevelDurable();
   for (TFDQuery* Level : {dmCatalog->fdqPart1, dmCatalog->fdqPart2, dmCatalog->fdqDisease, dmCatalog->fdqDisPropety,
                           dmCatalog->fdqSubPropety, dmCatalog->fdqCatalog})
     Level->Refresh();

@@ -141,7 +141,7 @@ public:
   // What the window's level holds so far is made durable (the viewer's
   // store, which runs inside it); a failure raises with the level open
   // again (TWindowLevel::MakeDurable).
-  void MakeStoredDurable() { FLevel.MakeDurable(); }
+  void MakeLevelDurable() { FLevel.MakeDurable(); }
 
   // ---- handlers
   void tbtnQueryClick(TObject* Sender);

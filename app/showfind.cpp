@@ -220,7 +220,7 @@ void TfmShowFind::FormClose(TObject*, TCloseAction& Action) {
     });
     // Shown from the search window, the level commits into that window's,
     // which would reach the file only when the search closes.
-    if (fmSeekAll) fmSeekAll->MakeStoredDurable();
+    if (fmSeekAll) fmSeekAll->MakeLevelDurable();
   } catch (const Exception& E) {
     ShowMessageBox(TMessageKind::Error, E.Message);
     // The durable step failed after the level ended: what the engine undid

@@ -321,13 +321,13 @@ TEST_F(MainCommandsTest, CopyToSampleStoresAWholeBufferRowAtOnce) {
   SaveForReview(test::Snapshot(fmMain->StatusBar1)->Image(), QStringLiteral("main-status-copied.png"));
 }
 
-TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceInOneNestedLevel) {
+TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceTogether) {
   launch();
   list()->Next();
   const Integer Number = current();
   const Integer Before = count(QStringLiteral("SELECT count(*) FROM cat_arc"));
-  // Each buffer row is posted with the list frozen, inside one level over
-  // the program-wide transaction.
+  // Each buffer row is posted once, with the list frozen, and stored with
+  // the others in one apply after the last.
   std::vector<int> Levels;
   int FrozenPosts = 0;
   dmCatalog->fdqSelected->AfterPost = TDataSetNotifyEvent([&](TDataSet*) {
@@ -347,8 +347,8 @@ TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceInOneNestedLevel) {
             Copied);
   EXPECT_FALSE(dmCatalog->fdqSelected->UpdatesPending());
   EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
-  EXPECT_EQ(Levels, std::vector<int>(std::size_t(2 * Copied), 2));
-  EXPECT_EQ(FrozenPosts, 2 * Copied);
+  EXPECT_EQ(Levels, std::vector<int>(std::size_t(Copied), 1));
+  EXPECT_EQ(FrozenPosts, Copied);
   EXPECT_EQ(current(), Number) << "the current reference is kept";
   EXPECT_FALSE(list()->ControlsDisabled());
   EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(2)->Text(),

@@ -259,8 +259,7 @@ struct TPropInfo {
   bool IsWritable() const;
 };
 
-// Refines the property just added (or overridden).
-// Refines a property as it is published.  MayDefault is false for a
+// Refines a property as it is published (just added, or overridden).  MayDefault is false for a
 // property just declared with a type of no ordinal kind (a float, a string,
 // an object), so that a Default on it fails to compile; an inherited one
 // (Override) is of a kind known only when the table is made, and checked

@@ -679,10 +679,11 @@ TEST_F(ConfigFormTest, EveryTypedSettingIsSavedHoweverItIsLeftAndOnlyBySave) {
   });
   ASSERT_GE(Fields.size(), 11u);
   int Count = 0;
-  for (const auto& [Index, Name] : Fields)
+  for (const auto& Field : Fields)
     for (const TWay Way : {TWay::Tab, TWay::ShiftTab, TWay::Up, TWay::ClickField, TWay::Return, TWay::Cancel,
                            TWay::Escape, TWay::CloseBox}) {
-      SCOPED_TRACE(Name.toStdString() + " left by " + WayNames[int(Way)]);
+      const Integer Index = Field.first;
+      SCOPED_TRACE(Field.second.toStdString() + " left by " + WayNames[int(Way)]);
       ++Count;
       const QByteArray Before = contents("bibliona.ini");
       String Typed, Stored;

@@ -267,7 +267,8 @@ TEST_P(LeavingFieldsTest, WhatWasTypedIsInTheFileAfterTheClose) {
   const std::vector<std::pair<Integer, String>> Fields = editableFields();
   ASSERT_FALSE(Fields.empty());
   for (std::size_t Ordinal = 0; Ordinal < Fields.size(); ++Ordinal) {
-    const auto& [Index, Name] = Fields[Ordinal];
+    const Integer Index = Fields[Ordinal].first;
+    const String& Name = Fields[Ordinal].second;
     for (const TLeave Way : waysFor(int(Ordinal))) {
       SCOPED_TRACE(testing::Message() << "field " << Name.toStdString() << " left by " << leaveName(Way));
       anew();

@@ -29,7 +29,6 @@ using namespace programx11;
 using namespace x11test;
 
 // The keys this suite presses beyond the shared ones.
-constexpr TKeySym SymF2 = TKeySym(0xffbf), SymHome = TKeySym(0xff50);
 // What the tests type: letters no reference of the sample holds.
 constexpr const char* Typed = "ZQXJZQXJ";
 // Fewer pixels than this differing between two pictures of a window are the

@@ -43,7 +43,6 @@ constexpr QPoint OtherRow(300, 675);
 constexpr QRect OtherRowBand(14, 668, 700, 14);
 constexpr QPoint CitationBox(300, 400);
 constexpr int StatusBarFromBottom = 8;
-constexpr TKeySym SymF2 = TKeySym(0xffbf);
 // What a test types to see a field take the keyboard.
 constexpr TKeySym TypedDigits[] = {TKeySym('1'), TKeySym('9'), TKeySym('8'), TKeySym('4')};
 // More pixels than a blinking caret changes.

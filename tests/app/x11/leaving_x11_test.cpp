@@ -14,8 +14,6 @@ namespace {
 using namespace programx11;
 using namespace x11test;
 
-constexpr TKeySym SymEnd = TKeySym(0xff57);
-constexpr TKeySym SymF2 = TKeySym(0xffbf);
 
 // Where a window's client area starts in it: the frame, then the caption
 // the program draws itself.

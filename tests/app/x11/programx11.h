@@ -43,6 +43,18 @@ inline bool WaitUntil(const std::function<bool()>& Pred, int Seconds = WaitSecon
   return true;
 }
 
+// For what must not happen in another process: Still holds now and through
+// a further second, time for a reaction posted or on a timer.  (A test of
+// windows in its own process pumps meanwhile: x11test::staysTrue.)
+inline bool StaysTrue(const std::function<bool()>& Still) {
+  const QDeadlineTimer Quiet(1000);
+  while (!Quiet.hasExpired()) {
+    if (!Still()) return false;
+    QThread::msleep(50);
+  }
+  return Still();
+}
+
 // Painted: a window of the program's own shows its caption, the bar in a
 // caption colour with its text on it.  A window mapped before its first
 // paint reached the server grabs as whatever lies behind it, which may well

@@ -41,6 +41,7 @@
 namespace programx11 {
 
 using x11test::SymEscape;
+using x11test::SymInsert;
 using x11test::TKeySym;
 using x11test::TXInput;
 using x11test::UnderWindowManager;
@@ -395,7 +396,6 @@ protected:
   // Ins over the main window: the reference editor it opens on a new
   // reference; none when it showed none.
   std::optional<TShownWindow> addReference() {
-    constexpr TKeySym SymInsert = TKeySym(0xff63);
     const std::set<xcb_window_t> Known = shownNow();
     std::optional<TShownWindow> Editor;
     tries("Ins", [&] { keyOver(Main, SymInsert); },

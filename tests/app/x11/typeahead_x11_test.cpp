@@ -24,9 +24,6 @@
 // work.
 #include "tests/app/x11/shippedx11fixture.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <optional>
 #include <set>
 
@@ -36,7 +33,6 @@ using namespace programx11;
 using namespace x11test;
 
 constexpr int Rounds = 10;
-constexpr TKeySym SymF2 = TKeySym(0xffbf);
 
 // The reference the settings' start position makes current: the newest of
 // its subgroup, the last level of FirstPart, the list's first row.
@@ -215,16 +211,6 @@ protected:
     if (!WaitUntil(Shown, WindowSeconds)) return false;
     Input.Click(Second.x(), Second.y());
     return true;
-  }
-  // For what must not happen: Still holds now and through a further second,
-  // time for a reaction posted or on a timer.
-  static bool staysTrue(const std::function<bool()>& Still) {
-    const QDeadlineTimer Quiet(1000);
-    while (!Quiet.hasExpired()) {
-      if (!Still()) return false;
-      QThread::msleep(50);
-    }
-    return Still();
   }
   static QImage grab(const TShownWindow& W) { return QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage(); }
   // W's picture once two in a row agree, the caret aside: what the input
@@ -654,7 +640,7 @@ TEST_F(TypeAheadX11Test, AListDroppedDownTakesNoClickMadeBeforeItShowed) {
           Now = grab(*W);
           return others(Known).empty() && DifferingPixels(Now, Unpicked).FewerThan(CaretPixels);
         };
-        if (!WaitUntil(closedUnpicked, WindowSeconds) || !staysTrue(closedUnpicked)) {
+        if (!WaitUntil(closedUnpicked, WindowSeconds) || !StaysTrue(closedUnpicked)) {
           const QString Picture =
               SaveForReview(Now, QStringLiteral("typeahead-list-after-stopped-clicks-%1.png").arg(Round));
           const QString Open = leftOpen(Known);
@@ -787,7 +773,7 @@ TEST_F(TypeAheadX11Test, APageATabBringsTakesNoClickMadeBeforeItShowed) {
         return DifferingPixels(grab(*W).copy(ArchiverText), Page.copy(ArchiverText)).AtLeast(CaretPixels);
       };
       const bool AsExpected =
-          Pace.Stopped ? staysTrue([&] { return !fieldShowsTyping(); }) : WaitUntil(fieldShowsTyping, WindowSeconds);
+          Pace.Stopped ? StaysTrue([&] { return !fieldShowsTyping(); }) : WaitUntil(fieldShowsTyping, WindowSeconds);
       const QString Picture =
           SaveForReview(grab(*W), QStringLiteral("typeahead-page-%1-%2.png").arg(Pace.Name).arg(Round));
       if (!AsExpected) {

@@ -29,8 +29,6 @@ namespace {
 using namespace x11test;
 using mwtest::Lines;
 
-constexpr TKeySym SymF2 = TKeySym(0xffbf);
-constexpr TKeySym SymInsert = TKeySym(0xff63);
 constexpr const char* Citation =
     "Quillfeather Q, Brown K. Walked through the catalog once. Lancet. 2021;397:11-19.";
 

@@ -36,6 +36,18 @@ namespace {
 
 using TQueuedLog = std::vector<String>;
 
+// Safety, started before a Qt window's loop, closes a popup or a modal
+// window a fault left open at last, with "still open" in Log, failing the
+// case instead of hanging it.
+void armSafety(QTimer& Safety, TQueuedLog& Log) {
+  Safety.setSingleShot(true);
+  QObject::connect(&Safety, &QTimer::timeout, [&Log] {
+    Log.push_back("still open");
+    if (QWidget* W = QApplication::activePopupWidget()) W->close();
+    if (QWidget* W = QApplication::activeModalWidget()) W->close();
+  });
+}
+
 // A box that logs the input it gets; its first press or key down (the busy
 // one) runs Busy once.
 class TQueuedBox : public TCustomControl {
@@ -216,14 +228,8 @@ TEST_F(QueuedInputTest, InputMadeWhileBusyReachesWhatIsThereWhenItIsTaken) {
       if (Mouse && (C.Meanwhile == TMeanwhile::Menu || C.Meanwhile == TMeanwhile::Box))
         RouteKey(Focused, true, VK_ESCAPE, {}, QStringLiteral("\x1b"));
     };
-    // A Qt window left open by a fault closes at last, failing the case.
     QTimer Safety;
-    Safety.setSingleShot(true);
-    QObject::connect(&Safety, &QTimer::timeout, [&] {
-      Log.push_back("still open");
-      if (QWidget* W = QApplication::activePopupWidget()) W->close();
-      if (QWidget* W = QApplication::activeModalWidget()) W->close();
-    });
+    armSafety(Safety, Log);
     A->Busy = [&] {
       Log.clear();
       input();
@@ -462,11 +468,7 @@ TEST_F(QueuedInputTest, AClickRefusedUnderAMessageBoxBringsTheBoxForward) {
   qApp->installEventFilter(&Raises);
   // A box the Escape never reaches closes at last, failing the test.
   QTimer Safety;
-  Safety.setSingleShot(true);
-  QObject::connect(&Safety, &QTimer::timeout, [&] {
-    Log.push_back("still open");
-    if (QWidget* W = QApplication::activeModalWidget()) W->close();
-  });
+  armSafety(Safety, Log);
   A->Busy = [&] {
     Log.clear();
     pointerInput(TKind::Press, B->Handle(), B->ClientToScreen({20, 20}));

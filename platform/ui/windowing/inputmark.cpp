@@ -3,10 +3,29 @@
 #include "platform/rtl/clock.h"
 
 #ifdef BIBLIONA_WITH_XCB
+#include "platform/ui/windowing/windowingstate_p.h"
 #include "platform/ui/windowing/xevents_p.h"
 
 #include <QCoreApplication>
 #include <xcb/xcb.h>
+#endif
+
+#ifdef BIBLIONA_WITH_XCB
+
+// The marks, read as Qt reads the X events, from an unmapped window of the
+// program's own that they are sent to; made for the layer's state on first
+// use, and its window goes with it.
+struct windowing_detail::TInputMarks {
+  xcb_connection_t* Connection = nullptr;
+  xcb_window_t Window = XCB_NONE;
+  std::uint32_t Sent = 0, Reached = 0;
+  UInt64 SentAt = 0;  // on the installed clock
+
+  ~TInputMarks() {
+    if (Connection && Connection == ui_detail::XConnection()) xcb_destroy_window(Connection, Window);
+  }
+};
+
 #endif
 
 namespace ui_detail {
@@ -15,22 +34,9 @@ namespace ui_detail {
 
 namespace {
 
-// The marks, read as Qt reads the X events, from an unmapped window of the
-// program's own that they are sent to.
-struct TInputMarks {
-  const QCoreApplication* App = nullptr;
-  xcb_connection_t* Connection = nullptr;
-  xcb_window_t Window = XCB_NONE;
-  std::uint32_t Sent = 0, Reached = 0;
-  UInt64 SentAt = 0;  // on the installed clock
+using windowing_detail::TInputMarks;
 
-  bool Of(xcb_connection_t* C) const { return App == QCoreApplication::instance() && Connection == C; }
-};
-
-TInputMarks& inputMarks() {
-  static TInputMarks Marks;
-  return Marks;
-}
+TInputMarks& inputMarks() { return WindowingState().InputMarks.Get(); }
 
 bool noteMark(const void* Received) {
   const auto* Event = static_cast<const xcb_generic_event_t*>(Received);
@@ -41,13 +47,11 @@ bool noteMark(const void* Received) {
   return true;
 }
 
-// The marks of Connection, set up on first use for each application object
-// and connection (a test may make more than one).
+// The marks of Connection, set up on first use.
 TInputMarks& inputMarks(xcb_connection_t* Connection) {
   TInputMarks& Marks = inputMarks();
-  if (Marks.Of(Connection)) return Marks;
+  if (Marks.Connection == Connection) return Marks;
   const xcb_screen_iterator_t Screens = xcb_setup_roots_iterator(xcb_get_setup(Connection));
-  Marks.App = QCoreApplication::instance();
   Marks.Connection = Connection;
   Marks.Window = xcb_generate_id(Connection);
   xcb_create_window(Connection, XCB_COPY_FROM_PARENT, Marks.Window, Screens.data->root, -1, -1, 1, 1, 0,
@@ -80,7 +84,7 @@ std::uint32_t SendInputMark() {
 bool InputMarkReached(std::uint32_t Mark) {
   const TInputMarks& Marks = inputMarks();
   // a mark of a connection gone never comes
-  if (Mark == 0 || !Marks.Of(XConnection())) return true;
+  if (Mark == 0 || Marks.Connection != XConnection()) return true;
   return std::int32_t(Marks.Reached - Mark) >= 0;
 }
 

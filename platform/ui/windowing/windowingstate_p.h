@@ -25,6 +25,8 @@ struct TFailureSeam;      // modaltest.cpp: where unanswered modal requests are 
 struct TBeepSeam;         // beep.cpp: the beep recorder
 struct TCaretState;       // caret.cpp: the caret and its owner
 struct TDragDropState;    // dragdrop.cpp: the running drag and its capture window
+struct TXEventState;      // xevents.cpp: the watch on the X events and what it noted
+struct TInputMarks;       // inputmark.cpp: the marks sent behind the input and the last one back
 
 }  // namespace windowing_detail
 
@@ -50,6 +52,8 @@ struct TWindowingState {
   TStatePart<windowing_detail::TBeepSeam> BeepSeam;
   TStatePart<windowing_detail::TCaretState> Caret;
   TStatePart<windowing_detail::TDragDropState> Drag;
+  TStatePart<windowing_detail::TXEventState> XEvents;
+  TStatePart<windowing_detail::TInputMarks> InputMarks;
 
   // Back to start-up values for the tests' reset (see ResetWindowingState).
   void Reset();

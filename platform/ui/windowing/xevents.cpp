@@ -1,5 +1,7 @@
 #include "platform/ui/windowing/xevents_p.h"
 
+#include "platform/ui/windowing/windowingstate_p.h"
+
 #include <QCoreApplication>
 
 #ifdef BIBLIONA_WITH_XCB
@@ -31,52 +33,41 @@ public:
       if (Watcher(Message)) return true;
     return false;
   }
-  const QCoreApplication* App = nullptr;
   std::vector<TXEventWatcher> Watchers;
 };
 
-TXEventWatch& xEventWatch() {
-  static TXEventWatch Watch;
-  return Watch;
-}
+}  // namespace
 
-// ---------------------------------------------------------------------------
-// the window manager's Alt presses
+}  // namespace ui_detail
 
-// A manager's passive grab of Alt and a button takes the pointer from the
-// window under it, which learns it only from the crossing the grab makes:
-// the press itself never comes.
-struct TManagerAltPresses {
-  const QCoreApplication* App = nullptr;
-  bool Taken = false;
+// The watch lives as long as the layer's state: freed, it leaves the
+// application's filters, and the state made again installs it again.
+struct windowing_detail::TXEventState {
+  ui_detail::TXEventWatch Watch;
+  bool Installed = false;
+  // A manager's passive grab of Alt and a button takes the pointer from the
+  // window under it, which learns it only from the crossing the grab makes:
+  // the press itself never comes.
+  bool WatchingAltPresses = false;
+  bool AltPressTaken = false;
+  bool WatchingPresses = false;
+  std::uint8_t InputExtension = 0;  // the X input extension's opcode; 0 without it
+  void (*PressHandler)(QWindow*) = nullptr;
 };
 
-TManagerAltPresses& managerAltPresses() {
-  static TManagerAltPresses Presses;
-  return Presses;
-}
+namespace ui_detail {
+
+namespace {
+
+windowing_detail::TXEventState& xEvents() { return WindowingState().XEvents.Get(); }
 
 bool noteManagerAltPress(const void* Message) {
   const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
   const auto* Leave = reinterpret_cast<const xcb_leave_notify_event_t*>(Event);
   if ((Event->response_type & 0x7f) == XCB_LEAVE_NOTIFY && Leave->mode == XCB_NOTIFY_MODE_GRAB &&
       (Leave->state & XCB_MOD_MASK_1))
-    managerAltPresses().Taken = true;
+    xEvents().AltPressTaken = true;
   return false;
-}
-
-// ---------------------------------------------------------------------------
-// the button presses
-
-struct TButtonPresses {
-  const QCoreApplication* App = nullptr;
-  std::uint8_t InputExtension = 0;  // the X input extension's opcode; 0 without it
-  void (*Handler)(QWindow*) = nullptr;
-};
-
-TButtonPresses& buttonPresses() {
-  static TButtonPresses Presses;
-  return Presses;
 }
 
 // The window a button press (not a wheel turn) is reported on, or none.
@@ -120,12 +111,12 @@ std::uint8_t inputExtensionOpcode(xcb_connection_t* Connection) {
 
 bool notePress(const void* Message) {
   const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
-  const TButtonPresses& Presses = buttonPresses();
-  const std::optional<xcb_window_t> Pressed = pressedWindow(Event, Presses.InputExtension);
-  if (!Pressed || !Presses.Handler) return false;
+  const windowing_detail::TXEventState& State = xEvents();
+  const std::optional<xcb_window_t> Pressed = pressedWindow(Event, State.InputExtension);
+  if (!Pressed || !State.PressHandler) return false;
   for (QWindow* Window : QGuiApplication::allWindows())
     if (Window->handle() && xcb_window_t(Window->winId()) == *Pressed) {
-      Presses.Handler(Window);
+      State.PressHandler(Window);
       break;
     }
   return false;
@@ -139,36 +130,34 @@ xcb_connection_t* XConnection() {
 }
 
 void WatchXEvents(TXEventWatcher Watcher) {
-  TXEventWatch& Watch = xEventWatch();
-  if (Watch.App != QCoreApplication::instance()) {
-    Watch.App = QCoreApplication::instance();
-    Watch.Watchers.clear();
-    QCoreApplication::instance()->installNativeEventFilter(&Watch);
+  windowing_detail::TXEventState& State = xEvents();
+  if (!State.Installed && QCoreApplication::instance()) {
+    QCoreApplication::instance()->installNativeEventFilter(&State.Watch);
+    State.Installed = true;
   }
-  if (std::find(Watch.Watchers.begin(), Watch.Watchers.end(), Watcher) == Watch.Watchers.end())
-    Watch.Watchers.push_back(Watcher);
+  std::vector<TXEventWatcher>& Watchers = State.Watch.Watchers;
+  if (std::find(Watchers.begin(), Watchers.end(), Watcher) == Watchers.end()) Watchers.push_back(Watcher);
 }
 
 void WatchManagerAltPresses() {
-  TManagerAltPresses& Presses = managerAltPresses();
-  if (!XConnection() || Presses.App == QCoreApplication::instance()) return;
-  Presses.App = QCoreApplication::instance();
-  Presses.Taken = false;
+  windowing_detail::TXEventState& State = xEvents();
+  if (!XConnection() || State.WatchingAltPresses) return;
+  State.WatchingAltPresses = true;
   WatchXEvents(noteManagerAltPress);
 }
 
 bool TakeManagerAltPress() {
-  TManagerAltPresses& Presses = managerAltPresses();
-  return Presses.App == QCoreApplication::instance() && std::exchange(Presses.Taken, false);
+  windowing_detail::TXEventState* State = WindowingState().XEvents.Find();
+  return State && std::exchange(State->AltPressTaken, false);
 }
 
 void WatchButtonPresses(void (*Pressed)(QWindow* Window)) {
-  TButtonPresses& Presses = buttonPresses();
-  Presses.Handler = Pressed;
+  windowing_detail::TXEventState& State = xEvents();
+  State.PressHandler = Pressed;
   xcb_connection_t* Connection = XConnection();
-  if (!Connection || Presses.App == QCoreApplication::instance()) return;
-  Presses.App = QCoreApplication::instance();
-  Presses.InputExtension = inputExtensionOpcode(Connection);
+  if (!Connection || State.WatchingPresses) return;
+  State.WatchingPresses = true;
+  State.InputExtension = inputExtensionOpcode(Connection);
   WatchXEvents(notePress);
 }
 

@@ -1,6 +1,7 @@
 // The program's watch on the X events Qt reads, private to the layer: one
-// native event filter per application object sees every event before Qt
-// handles it and hands it to the watchers of the layer in the order they
+// native event filter, kept in the layer's state (windowingstate_p.h) and
+// installed on the application at the first watcher, sees every event before
+// Qt handles it and hands it to the watchers of the layer in the order they
 // were added: the input marks (inputmark.cpp), the window manager's Alt
 // presses and the button presses Qt would drop (this unit).  Nothing
 // without an X server.
@@ -17,9 +18,7 @@ namespace ui_detail {
 // application object.
 xcb_connection_t* XConnection();
 
-// Adds Watcher (once) to the watch of the running application object,
-// installed on the first call for each one (a test may make more than
-// one).  Event is an xcb_generic_event_t (which the X headers, kept out of
+// Adds Watcher (once) to the watch, installed on the first call.  Event is an xcb_generic_event_t (which the X headers, kept out of
 // this one, declare without a name to forward); a watcher answers true to
 // take the event from Qt.
 using TXEventWatcher = bool (*)(const void* Event);
@@ -36,8 +35,8 @@ void WatchManagerAltPresses();
 // Has Pressed called with the window of the program that the X server
 // reports a mouse button press on (wheel turns are no press), before Qt
 // handles it: Qt drops a press on a window below its modal window (a
-// message box, a file dialog) unseen by any filter of its events.  Once for
-// each application object; nothing without an X server.
+// message box, a file dialog) unseen by any filter of its events.  The
+// watch is added once; nothing without an X server.
 void WatchButtonPresses(void (*Pressed)(QWindow* Window));
 
 }  // namespace ui_detail

@@ -131,7 +131,8 @@ void InstallFocusHooks();
 // runs: the modal form comes back at once, restored, raised and active with
 // the keyboard, and the keys that come until it shows again act on nothing,
 // so no key or click the user makes meanwhile acts on a window they cannot
-// see.  Nothing while no modal form runs.
+// see; a window system that never shows it gets 2 s (the input mark's
+// patience), then the keys act again.  Nothing while no modal form runs.
 void WindowSystemMinimized(gdi::HWND Window);
 
 namespace test {

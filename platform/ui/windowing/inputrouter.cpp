@@ -540,14 +540,8 @@ bool madeBeforeCaptorShowed(HWND Window, HWND Captor, TPoint Screen) {
   return FindWindowObject(Window) && TopLevelWindow(Window) != Top && TopLevelWindow(WindowFromPoint(Screen)) == Top;
 }
 
-// The target rule of a mouse message, applied when it is taken out: a popup
-// menu of the program takes every one (a press closes it); refused while a Qt window of the
-// program is in front of ours or when the press it belongs to was refused;
-// else the capture window then, but a press made before the capture's
-// window showed under it ends the capture's mode (a list closes, as on a
-// click outside it) and is refused; else the window it came to, the
-// control under the pointer when it came, never a window shown, raised or
-// moved there since; refused when its top level takes no input any more.
+// The target rule of a mouse message when it is taken out: steps 3 to 6
+// of the pointer rule in inputrouter.h.
 std::function<TInputTarget(MSG&)> mouseTarget(TMouseArrival A) {
   return [A](MSG& M) {
     if (PopupInFront()) return TInputTarget::QtWindow;

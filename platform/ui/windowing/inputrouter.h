@@ -6,59 +6,62 @@
 // at once (msgqueue.h).  Tests inject at the same entry points (RouteMouse,
 // RouteKey ...) that the Qt events end in.
 //
-// Mouse, per event (screen coordinates throughout the entry points).  A
-// pointer message goes to a window that was under the pointer when the user
-// made it: the top level the event came to, and within it the control the
-// hit test found when the message came in (WM_NCHITTEST; HTTRANSPARENT
-// passes to the parent; for a move WM_SETCURSOR; HTCLIENT gives the client
-// message (client point, MK_*), anything else the WM_NC* message (screen
-// point, WParam = hit code)).  A window shown, raised or moved under that
-// point afterwards never gets it; nor does a modal window that showed
-// there since the press before, when a press comes within the double-click
-// time and distance of it (the third click of a triple click whose double
-// click opened it): that press was made on the press before's window, now
-// below the modal one.  When the
-// message is taken out of the queue:
-//   - while a popup menu of the program is open (it holds the pointer, so
-//     the message was made before it showed), a press closes it as a click
-//     outside does, whatever lies under the point now, and the rest goes
-//     nowhere; so does a press Qt reads for one of our windows only once
-//     the menu is open, before Qt hands it to the menu;
-//   - else, with a capture window, every mouse message goes to it in its
-//     client coordinates, without hit test or WM_SETCURSOR, also one that
-//     was queued before the capture was set; but a press that came to
-//     another top level where the capture's top level now lies in front
-//     was made before that showed (a drop-down list opened by the click
-//     before): it ends the capture's mode (WM_CANCELMODE: the list closes
-//     as on a click outside it) and is refused; the top level it came to
-//     is the one the window system gave it, also when Qt reads it only
-//     once the capture has grabbed the mouse (Qt then hands the press to
-//     the capture's widget);
-//   - a press that came while a capture held the mouse (Qt hands the
-//     capture's window every press, wherever it was made) was made on the
-//     window under the pointer: when the capture has ended by the time it
-//     is taken out (the release queued before it ended it), it goes there;
-//   - else to the control it came to; hidden or disabled meanwhile, to its
-//     nearest parent that still takes input, hit-tested at the point;
-//   - refused, nothing pressed, when the top level it came to takes no input
-//     any more (disabled, hidden, destroyed, below a modal window since),
-//     and, before the capture is asked, while a Qt window of the program is
-//     in front of ours (a message box).  A refused press acts as a click on
-//     such a window does when the program is idle: the Qt window in front
-//     (restored if minimized), else the modal one of ours, comes forward and
-//     keeps the keyboard (TInputHooks::RefusedPress).  So does a press Qt
-//     drops itself, made on a window below its modal window.  The release, the moves made with the
-//     button held and the double click behind a refused press are refused
-//     with it, before the capture is asked too;
-//   - a press whose top level is not the active one sends WM_MOUSEACTIVATE
-//     when the press is taken out of the queue, before it is dispatched, and
-//     activates the top level unless the answer is MA_NOACTIVATE...; the
-//     ...ANDEAT answers drop the press;
-//   - a second press of the same button in the same window within
-//     GetDoubleClickTime ms and SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels of the
-//     first becomes WM_xBUTTONDBLCLK when the window class has CS_DBLCLKS
-//     (non-client presses always); taken by another window, it is the press
-//     (the capture window keeps it when its class has CS_DBLCLKS).
+// Mouse (screen coordinates throughout the entry points).  A pointer
+// message goes to a window that was under the pointer when the user made
+// it, never to one shown, raised or moved there since.  The rule, in the
+// order the code applies it (DEVELOPERS.md tells why each step is there,
+// with the cases that found it):
+//   When the event comes in (RouteMouse):
+//   1. With a capture window, the message is the captor's, in its client
+//      coordinates, without hit test or WM_SETCURSOR; a press counts as
+//      made on the window under the pointer, since Qt hands the captor
+//      every press, wherever it was made.  A press that came to another top
+//      level where the captor's top level now lies in front was made before
+//      that showed: it goes by step 2 instead, and step 5 refuses it.
+//   2. Else a press within the double-click time and distance of the press
+//      before, on a top level a modal window has disabled since, counts as
+//      made on the press before's window (the third click of a triple click
+//      whose double click opened it).  When the top level it came to takes
+//      no input, a press is refused at once (step 7), and so is what its
+//      button makes.  Else the hit test finds the control (WM_NCHITTEST;
+//      HTTRANSPARENT passes to the parent; a move sends WM_SETCURSOR):
+//      HTCLIENT gives the client message (client point, MK_*), anything else
+//      the WM_NC* message (screen point, WParam = hit code).  A second press
+//      of the same button in the same window within GetDoubleClickTime ms
+//      and SM_CXDOUBLECLK x SM_CYDOUBLECLK pixels of the first is
+//      WM_xBUTTONDBLCLK when the window class has CS_DBLCLKS (non-client
+//      presses always).
+//   When it is taken out of the queue (the target is settled, then step 8
+//   runs, then the target is settled again):
+//   3. While a popup menu of the program is open (it holds the pointer, so
+//      the message was made before it showed), a press closes it as a
+//      click outside does, whatever lies under the point now, and the rest
+//      goes nowhere; so does a press Qt reads for one of our windows only
+//      once the menu is open, before Qt hands it to the menu.
+//   4. Refused while a Qt window of the program is in front of ours (a
+//      message box), and when the press it belongs to was refused.
+//   5. With a capture window: a press made before the captor's top level
+//      showed (step 1) ends the capture's mode (WM_CANCELMODE: a drop-down
+//      list closes as on a click outside it) and is refused; else the
+//      captor takes it, also one queued before the capture was set.
+//   6. Else the control it was made on; hidden or disabled meanwhile, its
+//      nearest parent that still takes input, hit-tested at the point;
+//      refused when its top level takes no input any more (disabled,
+//      hidden, destroyed, below a modal window since).  A press whose
+//      capture the release queued before it has ended goes to the window
+//      under the pointer it was made on (step 1).  A double click taken by
+//      another window than its first press's is the press (in steps 5 and
+//      6: the captor keeps it when its class has CS_DBLCLKS).
+//   7. A refused press acts as a click on such a window does when the
+//      program is idle: the Qt window in front (restored if minimized),
+//      else the modal one of ours, comes forward and keeps the keyboard
+//      (TInputHooks::RefusedPress); so does a press Qt drops itself, made
+//      on a window below its modal window.  The release, the moves made with
+//      the button held and the double click behind a refused press are
+//      refused with it.
+//   8. A press whose top level is not the active one sends WM_MOUSEACTIVATE
+//      and activates the top level unless the answer is MA_NOACTIVATE...;
+//      the ...ANDEAT answers drop the press.
 // Wheel: WM_MOUSEWHEEL, screen point, to the window under the pointer when
 //   the turn came that accepts input, or its nearest parent that does (over
 //   a window of the program that is not ours, a menu or a message box, the
@@ -67,7 +70,7 @@
 // Keys and input-method characters go to the key target (the focused
 //   window) as it is when they are taken out of the queue; those that come
 //   while a window the window system hid is coming back (focus.h,
-//   WindowSystemMinimized) act on nothing; while a Qt
+//   WindowSystemMinimized; 2 s at most) act on nothing; while a Qt
 //   window of the program is in front (a popup menu, a message box) they go
 //   to it, through Qt as the window system would give them, the box made
 //   Qt's active window first: a key typed ahead into it, Alt+letter

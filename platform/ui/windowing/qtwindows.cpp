@@ -1,5 +1,7 @@
 #include "platform/ui/windowing/qtwindows_p.h"
 
+#include "platform/rtl/clock.h"
+#include "platform/ui/windowing/inputmark_p.h"
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/qtinputbridge_p.h"
 #include "platform/ui/windowing/wmhints_p.h"
@@ -29,6 +31,7 @@ class TComingBack : public QObject {
 public:
   explicit TComingBack(QWindow* Window) : QObject(Window) { Window->installEventFilter(this); }
   bool Back = false;
+  const UInt64 Since = GetTickCount64();  // on the installed clock
 
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     auto* Window = static_cast<QWindow*>(Watched);
@@ -62,7 +65,12 @@ void ComingBack(QWindow* Window) {
 }
 
 bool WindowComingBack() {
-  std::erase_if(comingBack(), [](const QPointer<TComingBack>& C) { return !C || C->Back; });
+  // A window system that never reports the window shown must not take the
+  // keyboard for good: after the input mark's patience the keys act again.
+  const UInt64 Now = GetTickCount64();
+  std::erase_if(comingBack(), [Now](const QPointer<TComingBack>& C) {
+    return !C || C->Back || Now - C->Since >= UInt64(InputMarkPatience);
+  });
   return !comingBack().empty();
 }
 

@@ -56,7 +56,8 @@ void BringForward(QWidget* Front);
 // hides or destroys meanwhile comes back no more.
 void ComingBack(QWindow* Window);
 // Whether a window is coming back (ComingBack) that the window system has
-// not shown yet.
+// not shown yet, for at most InputMarkPatience ms (inputmark_p.h) on the
+// installed clock.
 bool WindowComingBack();
 
 // The window state of Object changed: when the window system minimized the

@@ -5,6 +5,7 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/inputmark_p.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/qtwindows_p.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -778,6 +780,35 @@ TEST_F(FormsTest, KeysTypedWhileAModalFormIsOutOfSightActOnNothing) {
     R.Form->SetModalResult(mrOk);
   });
   Dialog->ShowModal();
+  EXPECT_EQ(Typed, QStringList({"c"}));
+}
+
+// A window system that never reports the form shown again does not keep
+// the keyboard from the program: after the input mark's patience keys act.
+TEST_F(FormsTest, KeysActAgainWhenTheWindowSystemNeverShowsAFormAgain) {
+  test::TStepClock Clock{0};
+  TClockScope ClockScope{Clock};
+  TForm* Main = NewForm("main");
+  QStringList Typed;
+  auto* Field = new TSpy(Main, "Field", Rect(10, 10, 110, 40), &Typed);
+  Field->OnKeyPress = TKeyPressEvent([&](TObject*, Char& Key) { Typed.append(QString(Key)); });
+  Main->Show();
+  Field->SetFocus();
+  const auto type = [Main](char C) {
+    const WORD Key = QChar(C).toUpper().unicode();
+    RouteKey(Main->Handle(), true, Key, {}, QString(QChar(C)));
+    RouteKey(Main->Handle(), false, Key, {});
+    ProcessMessages();
+  };
+  QWindow Silent;  // never shown: no state change, no expose ever comes
+  ui_detail::ComingBack(&Silent);
+  type('a');
+  EXPECT_TRUE(ui_detail::WindowComingBack());
+  Clock.Advance(ui_detail::InputMarkPatience - 1);
+  type('b');
+  Clock.Advance(1);
+  EXPECT_FALSE(ui_detail::WindowComingBack());
+  type('c');
   EXPECT_EQ(Typed, QStringList({"c"}));
 }
 

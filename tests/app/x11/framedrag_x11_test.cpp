@@ -9,8 +9,7 @@
 // question minimized by the manager back; a modal window the manager
 // minimizes (the reference editor, Search, Statistics, the buffer, the
 // question) comes back at once, and the keys and the click made at the main
-// window while it was out of sight act on nothing, whether the program is
-// stopped meanwhile or runs.  The places are read from the server: under a
+// window while it was out of sight act on nothing.  The places are read from the server: under a
 // manager the window system drags the window, without one the program does.
 #include "tests/app/x11/shippedx11fixture.h"
 
@@ -423,12 +422,6 @@ constexpr int BelowToolBar = 120;
 constexpr QPoint HistogramFromCorner(77, 25);
 constexpr QSize HistogramCaption(80, 14);
 constexpr int HistogramCaptionInk = 20;
-// With the program running, the window may be shown again before the
-// server has taken the keys typed once it was out of sight: then nothing
-// tells where they belonged, and the round is made once more, on a new copy
-// of the program, this many times in all.
-constexpr int RunningAttempts = 3;
-
 class OutOfSightX11Test : public FrameDragX11Test {
 protected:
   std::optional<TShownWindow> open(const TOutOfSightCase& C) {
@@ -466,15 +459,6 @@ protected:
         },
         WindowSeconds);
   }
-  // Whether W is seen going out of sight, looked for without a pause: the
-  // program, running, shows it again within milliseconds, and a look may
-  // miss that.
-  bool seenOutOfSight(const TShownWindow& W) {
-    QDeadlineTimer Deadline(HandOverSeconds * 1000);
-    while (!outOfSight(W))
-      if (Deadline.hasExpired()) return false;
-    return true;
-  }
   // W is not in the manager's normal state (WM_STATE, one round trip).
   bool outOfSight(const TShownWindow& W) {
     constexpr std::uint32_t NormalState = 1;
@@ -483,17 +467,17 @@ protected:
     if (State.size() >= int(sizeof Now)) std::memcpy(&Now, State.constData(), sizeof Now);
     return Now != NormalState;
   }
-  // A round that failed or told nothing may leave a window of the program
-  // up: the next starts on a new copy.
+  // A round that failed may leave a window of the program up: the next
+  // starts on a new copy.
   void startAgain() {
     Program->kill();
     Program->waitForFinished();
     startProgram();
   }
 
-  // How a round went: failed, and so maybe left a window up, or untold.
-  enum class TRound { Passed, Failed, Untold };
-  TRound roundOutOfSight(const TOutOfSightCase& C, bool Stopped);
+  // How a round went: failed, and so maybe left a window up.
+  enum class TRound { Passed, Failed };
+  TRound roundOutOfSight(const TOutOfSightCase& C);
   // The failures reported so far in this test.
   static int failures() {
     const ::testing::TestResult* Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -507,16 +491,17 @@ protected:
 };
 
 // C's window is opened and minimized by the manager, and the keys C types
-// are made at the main window while it is out of sight: with the program
-// stopped, and then a click on the main window's list too, all taken once
-// it runs again; or with the program running, right after the window went.
-// Untold when the program was running and showed the window again before
-// the server took the keys.
-OutOfSightX11Test::TRound OutOfSightX11Test::roundOutOfSight(const TOutOfSightCase& C, bool Stopped) {
+// and a click on the main window's list are made at the main window while
+// it is out of sight, with the program stopped: all are taken once it runs
+// again.  The program stopped is the only round that tells: running, it
+// shows the window again within milliseconds, mostly before the server
+// has taken the keys, and a round then says nothing.  Stopped, it takes
+// the minimize first and the input behind it, by the same steps as a
+// running program that the server gave the input in time.
+OutOfSightX11Test::TRound OutOfSightX11Test::roundOutOfSight(const TOutOfSightCase& C) {
   const int FailedBefore = failures();
   const auto outcome = [&] { return failures() > FailedBefore ? TRound::Failed : TRound::Passed; };
-  const QString Round =
-      QStringLiteral("out-of-sight-%1-%2").arg(QLatin1String(C.Name), QLatin1String(Stopped ? "stopped" : "running"));
+  const QString Round = QStringLiteral("out-of-sight-%1").arg(QLatin1String(C.Name));
   const QString Catalog = path("bibliona.sqlite");
   const QImage MainBefore = GrabPainted(Main.Id, WindowSeconds);
   const std::optional<TShownWindow> W = open(C);
@@ -535,31 +520,16 @@ OutOfSightX11Test::TRound OutOfSightX11Test::roundOutOfSight(const TOutOfSightCa
     for (const TKeySym Key : C.Typed)
       if (Key) Input.Key(Key);
   };
-  const auto untold = [&](const char* Why) {
-    std::printf("%s: %s\n", Round.toUtf8().constData(), Why);
-    return TRound::Untold;
-  };
-  if (Stopped) {
-    bool Hidden = false;
-    whileStopped([&] {
-      X.Iconify(W->Id);
-      Hidden = WaitUntil([&] { return outOfSight(*W); }, WindowSeconds);
-      if (!Hidden) return;
-      type();
-      Input.Click(Row.x(), Row.y());
-    });
-    EXPECT_TRUE(Hidden) << "the manager left it shown";
-    if (!Hidden) return TRound::Failed;
-  } else {
-    // The program shows the window again within milliseconds, long before
-    // a user's next key: the keys come as soon as the server shows it out
-    // of sight, and tell only when the server took them before it showed
-    // the window again.
+  bool Hidden = false;
+  whileStopped([&] {
     X.Iconify(W->Id);
-    if (!seenOutOfSight(*W)) return untold("never seen out of sight");
+    Hidden = WaitUntil([&] { return outOfSight(*W); }, WindowSeconds);
+    if (!Hidden) return;
     type();
-    if (!outOfSight(*W)) return untold("shown again before the server took the keys");
-  }
+    Input.Click(Row.x(), Row.y());
+  });
+  EXPECT_TRUE(Hidden) << "the manager left it shown";
+  if (!Hidden) return TRound::Failed;
   judgeTheWindowBack(C, *W, Round);
   if (outcome() == TRound::Failed) return TRound::Failed;
 
@@ -634,27 +604,15 @@ void OutOfSightX11Test::judgeTheWindowBack(const TOutOfSightCase& C, const TShow
 // No key and no click acts on a modal window the manager minimized (openbox
 // offers that in its window menu on every window): it comes back at once,
 // in front with the keyboard, and what was typed at the main window and
-// clicked on its list while it was out of sight acted on nothing, whether
-// the program took it at once or only once it ran again: the window is
-// still open, nothing else opened, the main window's list kept its row, and
+// clicked on its list while it was out of sight acted on nothing: the
+// window is still open, nothing else opened, the main window's list kept its row, and
 // the catalog holds what it held (the editor's close stores only what was
 // typed once it was back).
 TEST_F(OutOfSightX11Test, InputMadeWhileAModalWindowIsMinimizedActsOnNothingUnderAManager) {
-  std::string Untold;
-  for (const TOutOfSightCase& C : OutOfSightCases)
-    for (const bool Stopped : {false, true}) {
-      SCOPED_TRACE(std::string(C.Name) + (Stopped ? ", the program stopped" : ", the program running"));
-      TRound Round = TRound::Untold;
-      for (int Attempt = 0; Attempt < RunningAttempts && Round == TRound::Untold; ++Attempt) {
-        Round = roundOutOfSight(C, Stopped);
-        if (Round != TRound::Passed) startAgain();
-      }
-      if (Round == TRound::Untold) Untold += std::string(" ") + C.Name;
-    }
-  // How often the program running left too little time to tell is worth
-  // knowing, as the tries are.
-  std::printf("rounds with the program running that told nothing:%s\n", Untold.empty() ? " none" : Untold.c_str());
-  RecordProperty("untold", Untold.empty() ? "none" : Untold);
+  for (const TOutOfSightCase& C : OutOfSightCases) {
+    SCOPED_TRACE(C.Name);
+    if (roundOutOfSight(C) != TRound::Passed) startAgain();
+  }
 }
 
 // Made smaller than their controls' places, Search and the classification

@@ -187,9 +187,7 @@ protected:
       const Integer Pick = F.KeyItems->Strings(0) == F.Field->AsString() ? 1 : 0;
       return {F.Items->Strings(Pick), F.KeyItems->Strings(Pick)};
     }
-    const bool Number = F.Field->DataType() == ftInteger || F.Field->DataType() == ftLargeint ||
-                        F.Field->DataType() == ftSmallint;
-    const String Value = token(Number);
+    const String Value = token(takesNumber(F.Field));
     return {Value, Value};
   }
 

@@ -79,6 +79,11 @@ protected:
     ADD_FAILURE() << "no Exit button in " << Form->ClassName().toStdString();
     return nullptr;
   }
+  // Whether Field takes a number: its typing is digits.
+  static bool takesNumber(const TField* Field) {
+    const TFieldType Type = Field->DataType();
+    return Type == ftInteger || Type == ftLargeint || Type == ftSmallint || Type == ftAutoInc;
+  }
   // A text not yet in the catalog: letters, and digits for a number.
   String token(bool Number) {
     ++FTokens;

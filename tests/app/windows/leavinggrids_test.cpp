@@ -156,10 +156,8 @@ protected:
         for (Integer C = 0; C < Grids[G].columns(); ++C) {
           if (!Grids[G].editable(C)) continue;
           TField* F = Grids[G].field(C);
-          const bool Number = F->DataType() == ftInteger || F->DataType() == ftLargeint ||
-                              F->DataType() == ftSmallint || F->DataType() == ftAutoInc;
           Columns.push_back({G, C, tableOf(Grids[G].dataSet()), F->Origin().isEmpty() ? F->FieldName() : F->Origin(),
-                             Number, Grids[G].title(C)});
+                             takesNumber(F), Grids[G].title(C)});
         }
     });
     return Columns;

@@ -1,0 +1,641 @@
+#include "app/citationyear.h"
+
+#include "app/citationparser.h"
+#include "app/showdoc.h"
+#include "tests/app/citationcases.h"
+#include "tests/support/sourcepath.h"
+#include "tests/support/testing.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using apptest::CitationsYear;
+using apptest::plainRuleYear;
+using apptest::tableRows;
+using apptest::TYearCase;
+
+// The year rule reads the stored citation: a DOI's word it leaves out
+// itself, a list number and a month token the parser takes first (those
+// cases are the parser's).
+template <std::size_t N> void expectYears(const TYearCase (&Cases)[N]) {
+  for (const TYearCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(CitationYear(String::fromUtf8(C.Text), DoiResolverPrefix, CitationsYear), C.Year);
+  }
+}
+
+// A year as author-year styles, books and dates write it, with what may
+// follow it, against the pages, volumes and DOIs that only look like one.
+TEST(CitationYearTest, FindsTheYearWithWhatBelongsToIt) {
+  const TYearCase Cases[] = {
+      // a letter tells two papers of one year apart
+      {"letter in parentheses",
+       "Kovalenko, P. R., & Haines, D. (2019a). Salt intake and blood pressure in adolescents. Journal of "
+       "Hypertension, 37(4), 711-719.",
+       2019},
+      {"letter in parentheses before a book", "Becker, W. (1957b). Die Behandlung der Tuberkulose. Berlin: Springer.",
+       1957},
+      {"letter after the authors",
+       "Moreau J, Lind A. 2011b. Sleep duration and insulin resistance. Diabetologia 54:1021-1030.", 2011},
+      {"letter after initials", "Santos, A. M. 2007a. Malaria in pregnancy. Trop Med Int Health 12: 33-41.", 2007},
+      {"a Cyrillic year letter",
+       "\xd0\x9b\xd0\xb0\xd0\xbd\xd0\xb3 \xd0\x93.\xd0\xa4. Title. \xd0\x9b.: Medgiz, 1950\xd0\xb3. 496 p.",
+       1950},
+      {"a unit after the digits is no letter", "Smith J. Imaging at 1900nm. Opt Lett.", CitationsYear},
+      {"a decade is no year", "Smith J. Obesity since the 1990s. Obes Rev 2005 12(3).", 2005},
+      // a year in parentheses after a word
+      {"journal and year without a blank", "Smith J. Title. Lancet(2019) 12:1.", 2019},
+      // a colon after the year opens the publisher
+      {"year before the publisher",
+       "Whitfield R. Clinical epidemiology for surgeons. 3rd ed. London, 1998: Harcourt Medical.", 1998},
+      {"year opening a sentence before the publisher", "Ellison M. Cardiac arrhythmias in practice. 2001: Springer, "
+       "New York.", 2001},
+      {"a recent year before a colon is plainly written", "Smith J. Title. J Biol 1998: 12.", 1998},
+      {"an old year before a colon is a volume", "Smith J. Title. J Biol 1978: 12.", CitationsYear},
+      {"a title's year before its subtitle gives way", "Smith J. Diabetes 2001: a review // Journal. 2002. Vol. 5.",
+       2002},
+      // ranges and dates give their first year
+      {"short second year", "Pereira L, Novak T (1989-90) Hospital admissions for asthma in two winters. Thorax "
+       "45:112-118.", 1989},
+      {"short second year with an en dash", "Pereira L (1989\xe2\x80\x93" "90) Asthma in two winters.", 1989},
+      {"short second year standing free", "World Health Organization. Annual report 1989-90. Geneva: WHO.", 1989},
+      {"short second year across a century", "Smith J. Annual report (1999-00). London.", 1999},
+      {"a title's range gives way", "Smith J. Mortality in England (1990-99) // Journal. 2001. Vol. 5.", 2001},
+      {"slash range", "Lindqvist H. Annual report of the regional cancer registry (1999/2000). Helsinki: Cancer "
+       "Society of Finland.", 1999},
+      {"day, month and year", "Smith J. Clinic opening hours. Published 29/10/2010.", 2010},
+      {"day, month and year with periods", "Smith J. Clinic opening hours. Updated 29.10.2010.", 2010},
+      {"year, month and day", "Smith J. Clinic opening hours. Published 2010-10-29.", 2010},
+      {"a date after a label", "Smith J. Clinic opening hours. Published: 2010-10-29.", 2010},
+      // a page range never gives a year, however short its second page
+      {"a short page range after a colon", "Smith J. Title. Thorax 45:1989-90.", CitationsYear},
+      {"a short page range after a colon and a blank", "Smith J. Title. Thorax 45: 1989-90.", CitationsYear},
+      {"a short page range after pp.", "Smith, J. 'Title', Heart, 105(4), pp. 1989-90.", CitationsYear},
+      {"a short page range after an issue", "Smith, J. Title. Nature, 171(4356), 1989-90.", CitationsYear},
+      {"a page range of years", "Smith J. Title. Thorax. 45: 1995-2001.", CitationsYear},
+      {"a page range gives way to a year", "Smith J. Title. Thorax 2019 45 1989-90.", 2019},
+      {"the year before a page range of years", "Smith J. Title. Ann Oncol. 2015;26(7):1995-2001.", 2015},
+      // the year in its place after the DOI beats one standing free before it
+      {"year after the DOI over a year in the title",
+       "Tanaka S. The 2019 cohort. Cell Metab. 31, 512-520, doi:10.1016/j.cmet.2020.01.006 (2020).", 2020},
+      {"the citation's own year over one after the DOI",
+       "Smith J. Title. Lancet. 2020 Jan. doi:10.1/x. Epub 2019 Dec 5.", 2020},
+      // the four digits before the first ';' are a year only when they begin one
+      {"the end of a longer number before ';'", "Smith J. Title. PMID: 31234567; PMCID: PMC6543210.", CitationsYear},
+  };
+  expectYears(Cases);
+}
+
+// Citations whose year stands in a shape of its own (a month and year, glued
+// to a word, before an issue, after a title's year, before a later date),
+// beside numbers that only look like a year: pages, volumes, register
+// numbers, decimals and dates of access.  Year is the one the citation gives
+// (CitationsYear when it gives none).
+const TYearCase YearShapes[] = {
+    // a month and year
+    {"month and year after a slash",
+     "National Institute for Health and Care Excellence. Hypertension in adults: diagnosis and management. NICE "
+     "guideline NG136. Published 08/2019.",
+     2019},
+    {"month and year after a register number",
+     "Deutsche Gesellschaft fuer Kardiologie. Leitlinie Herzinsuffizienz. AWMF-Register 019/006, Stand 06/2017.",
+     2017},
+    {"month and year with a period", "Bundesaerztekammer. Nationale Versorgungsleitlinie Asthma. Version 3, Stand "
+     "12.2017.", 2017},
+    {"month and year in parentheses", "Robert Koch-Institut. Impfquoten bei der Schuleingangsuntersuchung. "
+     "Epidemiologisches Bulletin 23 (6/2018).", 2018},
+    {"a register number is no month and year", "Deutsche Gesellschaft fuer Kardiologie. Leitlinie. AWMF-Register "
+     "019/2006.", CitationsYear},
+    {"a date of access after the month and year", "National Kidney Foundation. Diet and kidney disease. Published "
+     "08/2019. Accessed 03/2023.", 2019},
+    // a year glued to what follows or precedes it
+    {"year before the issue of a journal without volumes",
+     "Zhang W, Li H. Prevalence of hypertension among rural elderly people. Chinese Journal of Epidemiology, "
+     "2019(5): 412-415.", 2019},
+    {"year and issue before a page range of years", "Zhang W. Salt and stroke. Chinese Journal of Epidemiology, "
+     "2019(5): 1989-1993.", 2019},
+    {"a year and its issue without a comma", "Wu H. Title. Acta Physiol 2001(3):12-15.", 2001},
+    {"year glued to the journal", "Fernandez R, Ortiz P. Heart failure clinics in Spain. Rev Esp Cardiol.2019.72(5):"
+     "401-9.", 2019},
+    {"year glued to an abbreviation", "Kim S, Park J. Telemonitoring in heart failure. Korean J Intern Med.2019, "
+     "34(2): 301-9.", 2019},
+    {"a decimal is no year", "Kim S. Doses of 0.2019 mg. Korean J Intern Med.", CitationsYear},
+    {"month and year after a label", "Bundesaerztekammer. Leitlinie Asthma. Stand: 1.2020.", 2020},
+    {"a copyright year", "Lee K. Malaria. Oxford: Oxford University Press; c1998. 350 p.", 1998},
+    {"a date of access in the year's place", "Lee K. Malaria care. Available at: http://www.nhs.uk/care/2019/"
+     "malaria. Accessed 12/2021.", 2019},
+    {"a year in running text gives way", "Lee K. The cohort of 1950, Vol. 2. Crit Care. 2020 3 4.", 2020},
+    {"year glued to its month", "Olsen K, Berg T. Screening for atrial fibrillation in primary care. Lancet. "
+     "2019Mar;393(10175):1012-20.", 2019},
+    {"year, volume and article number after colons", "Hughes D, Patel R. Sodium restriction in chronic kidney "
+     "disease. BMJ 2019:364:l1234.", 2019},
+    {"year before a book chapter's pages", "Brown A. Asthma. In: Green B, ed. Paediatrics. 3rd ed. Oxford: "
+     "Blackwell; 2005:123-45.", 2005},
+    {"a year naming a virus", "Chen L. Surveillance of 2019-nCoV in returning travellers. Travel Med Infect Dis.",
+     2019},
+    // a year at its usual place beats one in the title
+    {"MLA year before the pages", "Garcia, Maria. \"Outcomes in 1850 Patients with Sepsis.\" Critical Care "
+     "Medicine, vol. 47, no. 2, 2019, pp. 112-119.", 2019},
+    {"a Russian year word in the title", "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2 \xd0\x9f.\xd0\x9f., "
+     "\xd0\xa1\xd0\xb8\xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb2 \xd0\xa1.\xd0\xa1. \xd0\x98\xd1\x82\xd0\xbe\xd0\xb3"
+     "\xd0\xb8 \xd0\xbb\xd0\xb5\xd1\x87\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f \xd1\x82\xd1\x83\xd0\xb1\xd0\xb5\xd1\x80"
+     "\xd0\xba\xd1\x83\xd0\xbb\xd0\xb5\xd0\xb7\xd0\xb0 \xd0\xb2 2015\xd0\xb3. // \xd0\x9f\xd1\x80\xd0\xbe\xd0\xb1"
+     "\xd0\xbb\xd0\xb5\xd0\xbc\xd1\x8b \xd1\x82\xd1\x83\xd0\xb1\xd0\xb5\xd1\x80\xd0\xba\xd1\x83\xd0\xbb\xd0\xb5"
+     "\xd0\xb7\xd0\xb0. 2017. \xe2\x84\x96 3. \xd0\xa1. 5-9.", 2017},
+    {"a Russian year before the volume", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x98.\xd0\x98. "
+     "\xd0\x98\xd1\x82\xd0\xbe\xd0\xb3\xd0\xb8 2010 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 // \xd0\x9a\xd0\xb0\xd1\x80"
+     "\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb3\xd0\xb8\xd1\x8f. 2018. \xd0\xa2. 17, \xe2\x84\x96 2. "
+     "\xd0\xa1. 10-15.", 2018},
+    {"an old Russian year before the issue", "\xd0\x91\xd0\xbe\xd1\x82\xd0\xba\xd0\xb8\xd0\xbd \xd0\xa1.\xd0\x9f. "
+     "\xd0\x9e\xd1\x82\xd1\x87\xd0\xb5\xd1\x82 \xd0\xb7\xd0\xb0 1880 \xd0\xb3\xd0\xbe\xd0\xb4 // \xd0\x9a\xd0\xbb"
+     "\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5\xd1\x81\xd0\xba\xd0\xb0\xd1\x8f \xd0\xb3\xd0\xb0\xd0\xb7\xd0\xb5"
+     "\xd1\x82\xd0\xb0. 1882. \xd0\x92\xd1\x8b\xd0\xbf. 3.", 1882},
+    {"a year within the title in parentheses", "Moreau, Jean. \"The Influenza Pandemic (1918) Revisited.\" "
+     "Clinical Infectious Diseases, vol. 68, no. 4, 2019, pp. 541-549.", 2019},
+    {"a fraction is no month", "Smith J. Incidence of 1/2000 births in Norway. Acta Obstet Gynecol 2015 94 12.",
+     2015},
+    // a date of access is no publication year
+    {"year before a date of access", "World Heart Federation. Salt reduction factsheet. 2018. Accessed 12 May 2023.",
+     2018},
+    {"year before an update", "Ortiz P. Heart failure in women. JAMA Cardiol. 2020 Jan 3. Updated 2021 Feb 2.",
+     2020},
+    {"year before an electronic publication", "Berg T. Salt and stroke. Stroke. 2020 Mar 2. Epub 2019 Dec 5.", 2020},
+    {"a title's word of access is none", "Smith J. The 2010 reforms, highly cited. Lancet. 2015.", 2015},
+    {"year before a cited date", "Centers for Disease Control. Obesity data [Internet]. Atlanta: CDC; 2019 [cited "
+     "2021 Mar 5].", 2019},
+    // pages and DOIs near the new shapes
+    {"a page range after the pages' label", "Garcia M. Sepsis. Crit Care Med, vol. 47, pp. 1989-1993.", CitationsYear},
+    {"a DOI after a year and issue", "Tanaka S. Gut flora. Cell Metab. 2019(5): 12-15. "
+     "doi:10.1016/j.cmet.2020.01.006", 2019},
+    // the year at a citation's year place wins whatever its age; a number elsewhere (a title, a count, a later
+    // mention) does not
+    {"an APA year over a later mention", "Fikes, R. E., & Nilsson, N. J. (1971). STRIPS: A new approach to the "
+     "application of theorem proving to problem solving. Artificial Intelligence, 2(3-4), 189-208. Also in (Allen et "
+     "al., 1990).", 1971},
+    {"a book's year at the end over a title's number", "Orwell G. The Year 2000. New York: The Macmillan Company, "
+     "1967.", 1967},
+    {"a classic paper over its reprint", "Doll R, Hill AB (1964). Mortality in relation to smoking: ten years' "
+     "observations of British doctors. Br Med J 1:1399-410. Reprinted in BMJ 2004.", 1964},
+    {"an old year over a count of patients", "Smith J (1978). Outcomes in 2000 patients after gastrectomy. Br J Surg "
+     "65:1-5.", 1978},
+    {"a year before ';' after a page is a page", "Lee K. Title. J Med Res. 12:1890; 2019.", 2019},
+    {"a year beyond next year before ';' is none", "Smith J. Title. Lancet. 2030;395:123-9.", CitationsYear},
+    {"a DOI between a year and the year's place", "Smith J. Title 2022. doi:10.1016/x.2021 Lancet. 2020;395:1-2.",
+     2020},
+    {"a meeting's place and year", "Chari V. Quantum affine algebras. Representations of groups ( Banff,AB ,1994 ),59 "
+     "-78, Amer. Math. Soc., 1995.", 1994},
+    {"a meeting's date before the paper's year", "Kubis B. Chiral perturbation theory. Workshop, November 6 -10,2006 "
+     "( 2007), hep-ph/0703274", 2006},
+    {"a publisher in parentheses", "Sargent T. The Conquest of American Inflation (Princeton: Princeton University "
+     "Press, 1999).", 1999},
+    {"an old year before a note in parentheses", "Sahlins M. Age de Pierre. Paris, 1976 (\xc3\xa9" "dition "
+     "originale : Stone Age Economics, 1972).", 1976},
+    {"a French date's month before an old year", "Minist\xc3\xa8re de la Sant\xc3\xa9. Rapport. Paris, 12 mars 1980. "
+     "R\xc3\xa9vis\xc3\xa9 2019.", 1980},
+    {"a Russian date's month before an old year", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7 \xd0\xbe\xd1\x82 12 \xd0\xbc\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 1980 "
+     "\xd0\xb3. \xd0\xa0\xd0\xb5\xd0\xb4\xd0\xb0\xd0\xba\xd1\x86\xd0\xb8\xd1\x8f 2019.", 1980},
+    {"a month's date within parentheses is a side note", "Crielaard JP, ed. Homeric Questions (15 May 1993). "
+     "Amsterdam 1995.", 1995},
+    {"a status date is a later date", "Department of Defense. Criteria 2002. Includes changes as of February 2008. 5 "
+     "July.", 2002},
+    // the plain reading of the last years, where no place holds a year
+    {"a year glued to its issue", "Li X. Nursing care. Chinese Nursing Research 2020(12):2145-8.", 2020},
+    {"an abbreviated journal and a year glued to its issue", "Wang Y. Nurses. Chin J Nurs 2018(3):45-48.", 2018},
+    {"a month and year after an issue's word", "Meier H. Herzinsuffizienz. Dtsch Med Wochenschr, Heft 12/2014: "
+     "601-607.", 2014},
+    {"a publisher's year before the chapter's pages", "Mitchell C, editor. Clinical Gynecologic Endocrinology and "
+     "Infertility. Baltimore: Williams and Wilkins, 1994:651\xe2\x80\x93" "666.", 1994},
+    {"a year glued to a publisher", "Arnold VI, Goryunov VV. Singularity Theory I, Springer1998", 1998},
+    // text pasted from PDF files keeps its spacing faults
+    {"a year glued to the pages in parentheses", "Sanchez E, Comin J. Tetrahedron Lett.1139(1967).", 1967},
+    {"a blank before the closing parenthesis", "Chandrasekharan S, Strouthos CG. Phys. Rev. D 68(2003 )091502", 2003},
+    {"pages with a blank before the year", "Eisert J, Cramer M. Area laws. Rev. Mod. Phys. 82, 277- 306(2010 ).", 2010},
+    // a later date in any language the users paste is not the publication's
+    {"French update", "Haute Autorit\xc3\xa9 de Sant\xc3\xa9. Asthme. mars 2014, mise \xc3\xa0 jour 01/2019.", 2014},
+    {"German update", "Deutsche Gesellschaft f\xc3\xbcr Kardiologie. Leitlinie. 2014, aktualisiert 05/2018.", 2014},
+    {"an old year before a French update", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "mise \xc3\xa0 jour 01/2019.", 1980},
+    {"an old year before a French access", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "consult\xc3\xa9 le 12 mars 2019.", 1980},
+    {"an old year before a German access", "Robert Koch-Institut. Bericht. 1980, abgerufen am 12. M\xc3\xa4rz 2019.",
+     1980},
+    {"an old year before a Russian update", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980, "
+     "\xd0\xbe\xd0\xb1\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xbb\xd0\xb5\xd0\xbd\xd0\xbe 12.03.2019.", 1980},
+    {"an old year before a Russian access", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980 (\xd0\xb4\xd0\xb0\xd1\x82\xd0\xb0 "
+     "\xd0\xbe\xd0\xb1\xd1\x80\xd0\xb0\xd1\x89\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f: 12.03.2019).", 1980},
+    {"an old year before a Spanish update", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980, actualizado 2019.", 1980},
+    {"an old year before a Spanish access", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980 "
+     "[consultado el 5 de marzo de 2019].", 1980},
+    {"an old year before an Italian update", "Ministero della Salute. Linee. 1980, aggiornato al 2019.", 1980},
+    {"an old year before an Italian reprint", "Rossi M. La medicina. Firenze 1980 (ristampa 2019).", 1980},
+    {"an old year before an English update in capitals", "Smith J. Report. 1980. UPDATED 2019.", 1980},
+    {"an old year cited in a later work", "Osler W. Aequanimitas. 1889, cited in Bliss M. William Osler. 2019.", 1889},
+};
+
+TEST(CitationYearTest, FindsTheYearOfEveryShape) { expectYears(YearShapes); }
+
+// The words of later dates and other editions count in capitals and in
+// mixed case, in every alphabet the users paste: a capital with an accent
+// or a Cyrillic one, first, inside or last.  The texts show no author list,
+// so without the word the plain reading would take the later year.
+TEST(CitationYearTest, ListedWordsCountWithoutCaseInEveryAlphabet) {
+  const TYearCase Cases[] = {
+      {"a reprint in capitals", "rossi m, la medicina, Firenze 1980 (RISTAMPA 2019).", 1980},
+      {"a reprint opening with an accented capital", "dupont j, trait\xc3\xa9, Paris 1980, R\xc3\x89IMPRESSION 2019.",
+       1980},
+      {"an update with an accented capital inside", "soci\xc3\xa9t\xc3\xa9, recommandations, 1980, "
+       "MISE \xc3\x80 JOUR 01/2019.", 1980},
+      {"an access in Cyrillic capitals", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7, 1980, "
+       "\xd0\x94\xd0\x90\xd0\xa2\xd0\x90 "
+       "\xd0\x9e\xd0\x91\xd0\xa0\xd0\x90\xd0\xa9\xd0\x95\xd0\x9d\xd0\x98\xd0\xaf 2019.", 1980},
+      {"a reissue in Cyrillic capitals", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7, 1980, "
+       "\xd0\x9f\xd0\x95\xd0\xa0\xd0\x95\xd0\x98\xd0\x97\xd0\x94\xd0\x90\xd0\x9d\xd0\x98\xd0\x95 2019.", 1980},
+      {"an access in mixed case", "report, 1980, aCCESSEd 2019.", 1980},
+  };
+  expectYears(Cases);
+}
+
+// The citation's own year stands right after its author list (author-year
+// styles) or in its source part after the title; a year-bearing phrase in
+// the title gives way to either, whatever its shape.
+TEST(CitationYearTest, TakesTheYearOfTheCitationsStructureOverTheTitles) {
+  const TYearCase Cases[] = {
+      {"author-year without a period over a title's year before its period",
+       "Smith J (2015) Revisiting Cochrane (1972). Effectiveness and efficiency. BMJ 350:h123", 2015},
+      {"author-year over a declaration's year", "Chen L (2019) Effect of the Helsinki Declaration (1964). J Med "
+       "Ethics 45:1-4", 2019},
+      {"author-year with a comma over a classification's year", "Dupont A., 2015. Lymphomes selon la classification "
+       "OMS 2008. J. Clin. Pathol. 68: 1-5.", 2015},
+      {"author-year over a name and year ending the title", "Martin B., 2009. V\xc3\xa9g\xc3\xa9tation de Carex "
+       "hirsutae G\xc3\xa9hu 1999. J. Bot. 12: 3-9.", 2009},
+      {"author-year of initials written first", "Kovalenko, P. R., & Haines, D. 2019. Salt intake in 2000 "
+       "adolescents. J Hypertens 37: 711-719.", 2019},
+      {"a journal's year and comma over a month's date", "Morgan K. Hospital admissions during March 2020 in northern "
+       "Italy. Eur Respir J, 2021, 57: 2003456.", 2021},
+      {"a date with its day before the semicolon", "Rossi P. Outcomes of patients admitted in March 2020. Lancet 2021 "
+       "Mar 3;397:1010-5.", 2021},
+      {"a year before the volume and article", "Wang Y. Cases seen in March 2020 in Wuhan. J. Clin. Med. 2021, 10, "
+       "1234.", 2021},
+      {"a year after the pages", "Lee K. Deaths in March 2020 in New York. Nat Med 28, 100-108 (2022).", 2022},
+      {"a GOST source after a Russian date", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x98.\xd0\x98. "
+       "\xd0\x92\xd1\x81\xd0\xbf\xd1\x8b\xd1\x88\xd0\xba\xd0\xb0 \xd0\xba\xd0\xbe\xd1\x80\xd0\xb8 15 "
+       "\xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f 2019 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 // "
+       "\xd0\x9f\xd0\xb5\xd0\xb4\xd0\xb8\xd0\xb0\xd1\x82\xd1\x80\xd0\xb8\xd1\x8f. 2020. \xd0\xa2. 99.", 2020},
+      {"a journal's year at the end after a German date", "M\xc3\xbcller A. Influenzasaison im Januar 2018 in Bayern. "
+       "Gesundheitswesen, 2019", 2019},
+      {"a journal's year after a French date", "Dupuis M. Canicule d'ao\xc3\xbbt 2003 et mortalit\xc3\xa9. Presse "
+       "Med, 2004.", 2004},
+      {"a year ending the title before the journal", "Smith J. Influenza vaccination in 2009. J. Infect. Dis. 2011, "
+       "203: 1-9.", 2011},
+      {"a quoted title's date", "S. W. Hawking, \"Black hole explosions en mars 2014,\" Nature 248, 30 (1974).", 1974},
+      {"a bare author-year before the title", "Aasi J et al 2015 Advanced LIGO during March 2020. Class. Quantum "
+       "Grav. 32 074001", 2015},
+      {"initials first before an author-year", "Weeks, Mary E. and Henry M. Leicester (1967). Discovery of the "
+       "Elements (1972). Easton, PA: Journal of Chemical Education.", 1967},
+      {"a title's year where no other place holds one", "World Health Organization. Annual report 1989-90. Geneva: "
+       "WHO.", 1989},
+      // a later edition's year is a later date
+      {"a reissue", "Drapers' Company Research Memoirs, 1904. Reissued in 2010 by Cambridge University Press.", 1904},
+      {"a facsimile", "Gray H. Anatomy, descriptive and surgical. London, 1858. Facsimile ed. 1990, New York.", 1858},
+      {"a new edition", "Osler W. The principles of medicine. New York, 1892. New edition 1992.", 1892},
+      {"a numbered edition", "Lord A. The Singer of Tales. Cambridge, 1960, 2nd edition 2000.", 1960},
+  };
+  expectYears(Cases);
+}
+
+// A year that opens the title, or stands in it, is the title's: the source
+// part's year is the citation's.  A bare year right after the author list is
+// the citation's only where the source part holds none ("Aasi J et al 2015
+// Advanced LIGO" above).  Where nothing else holds a year, a later date's is
+// taken.  Each row is a citation users pasted and found wrong.
+TEST(CitationYearTest, TakesTheSourcesYearOverOneOpeningTheTitle) {
+  const TYearCase Cases[] = {
+      {"a guideline's year opening the title", "Knuuti J, Wijns W, Saraste A, et al. 2019 ESC Guidelines for the "
+       "diagnosis and management of chronic coronary syndromes. Eur Heart J. 2020 Jan 14;41(3):407-477.", 2020},
+      {"a guideline's year after \"et al.\"", "Grundy SM, et al. 2018 AHA/ACC Guideline on the Management of Blood "
+       "Cholesterol. Circulation. 2019 Jun 18;139(25):e1082-e1143.", 2019},
+      {"a history's year before a colon", "Taubenberger JK, Morens DM. 1918 Influenza: the mother of all pandemics. "
+       "Emerg Infect Dis, 2006, 12: 15-22.", 2006},
+      {"an event's year after one author", "Kellner R. 1854 Broad Street Cholera Outbreak Revisited. J Public Health, "
+       "2009, 31: 1-6.", 2009},
+      {"a surname-first list with periods", "Knuuti, J., Wijns, W. Diagnosis and management of heart failure im "
+       "Januar 2018. London: Springer; 2020.", 2020},
+      {"a title's date before running text", "M. Bajko et al., Report of the task force on the incident of 19th "
+       "September 2008 at the LHC, CERN-LHC-PROJECT-Report-1168( 2009).", 2009},
+      {"a volume numbered like a year", "Kazuo, M., 'Historical review of scanning optical systems', Electronic "
+       "imaging device engineering Proceedings, Vol. 1987, pp. 21-25, 1993.", 1993},
+      {"a Russian title's year before a GOST book", "\xd0\x9a\xd0\xbb\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5"
+       "\xd1\x81\xd0\xba\xd0\xb8\xd0\xb5 \xd1\x80\xd0\xb5\xd0\xba\xd0\xbe\xd0\xbc\xd0\xb5\xd0\xbd\xd0\xb4"
+       "\xd0\xb0\xd1\x86\xd0\xb8\xd0\xb8 2020 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0. \xe2\x80\x93 \xd0\x9c.: "
+       "\xd0\x93\xd0\xad\xd0\x9e\xd0\xa2\xd0\x90\xd0\xa0-\xd0\x9c\xd0\xb5\xd0\xb4\xd0\xb8\xd0\xb0, 2021. "
+       "\xe2\x80\x93 128 \xd1\x81.", 2021},
+      {"a Russian report's year before its publisher's", "\xd0\x94\xd0\xbe\xd0\xba\xd0\xbb\xd0\xb0\xd0\xb4 "
+       "\xd0\xb7\xd0\xb0 2019 \xd0\xb3\xd0\xbe\xd0\xb4: \xd0\xbe\xd0\xb1\xd0\xb7\xd0\xbe\xd1\x80 / "
+       "\xd0\x92\xd0\x9e\xd0\x97. \xe2\x80\x93 \xd0\x96\xd0\xb5\xd0\xbd\xd0\xb5\xd0\xb2\xd0\xb0: "
+       "\xd0\x92\xd0\x9e\xd0\x97, 2020. \xe2\x80\x93 96 \xd1\x81.", 2020},
+      {"proceedings of an earlier year's meeting", "Smith J. Staffing. In: Proceedings of the 2010 Annual Conference of "
+       "the Royal College of Nursing. London: RCN Publishing, 2011: 45-52.", 2011},
+      {"a slashed date after epub", "Hasson CJ, Shen T, Sternad D. Energy margins in dynamic object manipulation. J "
+       "Neurophysiol. Epub 2012/05/18.", 2012},
+      {"a slashed date after accessed", "World Health Organization. Hepatitis B fact sheet. Accessed 2019/03/01.",
+       2019},
+      // the author year still wins where it is closed, or where the source holds none
+      {"a closed author year over the source's", "Enderlein, G., 1942. Klassifikation der Pyrgotiden. "
+       "Sitzungsberichte der Gesellschaft Naturforschenden Freunde zu Berlin, 1941: 98-134.", 1942},
+      {"a year in parentheses after the author list", "Reagan MD. (1987) Physicians as gatekeepers. N Engl J Med "
+       "317:1731-1734.", 1987},
+  };
+  expectYears(Cases);
+}
+
+// Over the labelled citations and the shapes above: wherever the plain rule
+// gives the true year, the parser gives it too.
+TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
+  std::vector<std::pair<String, Integer>> Citations;
+  enum { Year = 2, Citation = 5 };
+  for (const QStringList& Row : tableRows("citations.tsv")) Citations.emplace_back(Row[Citation], Row[Year].toInt());
+  for (const TYearCase& Shape : YearShapes) Citations.emplace_back(String::fromUtf8(Shape.Text), Shape.Year);
+  int PlainRight = 0, ParserRight = 0;
+  for (const auto& [Text, TrueYear] : Citations) {
+    SCOPED_TRACE(Text.toStdString());
+    const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, CitationsYear).Year;
+    ParserRight += Parsed == TrueYear;
+    if (plainRuleYear(Text, CitationsYear) != TrueYear) continue;
+    ++PlainRight;
+    EXPECT_EQ(Parsed, TrueYear);
+  }
+  std::printf("%zu citations: the right year by the plain rule %d, by the parser %d\n", Citations.size(),
+              PlainRight, ParserRight);
+}
+
+// The labelled lines of tests/app/data/citations/years.tsv, each with its
+// year: 8,391 reference-list entries written by others (mostly physics,
+// chemistry and economics, some medicine, many styles, the spacing faults
+// of PDF text kept), each with the year a person marked.  The file is the
+// project's own, so a missing or short one fails the measures below.
+std::vector<std::pair<Integer, String>> labelledYears() {
+  std::vector<std::pair<Integer, String>> Result;
+  const String Path = SourcePath(QStringLiteral("tests/app/data/citations/years.tsv"));
+  QStringList Lines = String::fromUtf8(FileBytes(Path)).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty()) Lines.removeFirst();
+  for (const String& Line : Lines) {
+    const qsizetype Tab = Line.indexOf(u'\t');
+    if (Tab > 0) Result.emplace_back(Line.left(Tab).toInt(), Line.mid(Tab + 1).trimmed());
+  }
+  return Result;
+}
+
+constexpr std::size_t LabelledLines = 8391;
+
+// The year rule as a whole, beside the plain rule: at least 99.85% right,
+// never wrong where the plain rule is right, and the current year, where it
+// is wrong, only for a text without a four-digit number from 1800 to next
+// year.  Each miss is printed.  The current year is the one the file was
+// measured in, so the window of the last 40 years stays put.
+TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
+  constexpr Integer MeasuredYear = 2026;
+  const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
+  ASSERT_EQ(Labelled.size(), LabelledLines);
+  // four digits from 1800 to next year ("1786. London." holds none)
+  const auto holdsYearNumber = [](const String& Text) {
+    const std::vector<String> Runs = FindNumbers(Text);
+    return std::any_of(Runs.begin(), Runs.end(), [](const String& Run) {
+      return Run.size() == 4 && Run.toInt() >= 1800 && Run.toInt() <= MeasuredYear + 1;
+    });
+  };
+  int Rows = 0, Right = 0, PlainRight = 0, PlainOnly = 0, CurrentOverANumber = 0;
+  for (const auto& [Label, Citation] : Labelled) {
+    const Integer Parsed = ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year;
+    const Integer Plain = plainRuleYear(Citation, MeasuredYear);
+    ++Rows;
+    PlainRight += Plain == Label;
+    if (Parsed == Label) {
+      ++Right;
+      continue;
+    }
+    PlainOnly += Plain == Label;
+    CurrentOverANumber += Parsed == MeasuredYear && holdsYearNumber(Citation);
+    std::printf("%d for %d%s: %s\n", Parsed, Label, Plain == Label ? " (the plain rule right)" : "",
+                qPrintable(Citation));
+  }
+  std::printf("%d citations: the parser right in %d (%.2f%%), the plain rule in %d (%.2f%%); the plain rule right "
+              "and the parser wrong in %d; the current year where a number could be the year in %d\n",
+              Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
+              CurrentOverANumber);
+  EXPECT_GE(Right * 10000, Rows * 9985);
+  EXPECT_EQ(PlainOnly, 0);
+  EXPECT_EQ(CurrentOverANumber, 0);
+}
+
+// Where a title of Citation stands, found by the shape of the text before
+// it: a name-year list ("Smith, J. (2019). Title."), a Vancouver list
+// ("Smith J, Jones K. Title."), a list before a quoted title ("J. Smith,
+// \"Title,\""), a list and a colon ("Smith, J., Jones, K.: Title."), a list
+// of initials first ("J. Smith and K. Jones. Title.") or of surnames first
+// without a year ("Smith, J., Jones, K. Title."); the title
+// (three words or more, one in lower case, no four digits) ends before
+// its final sign.
+struct TTitlePlace {
+  const char* Shape;
+  qsizetype End = -1;        // where the title ends before its sign; -1: no title found
+  qsizetype FirstWord = -1;  // where the title's first word ends
+  qsizetype Start = -1;      // where the title's first word begins
+  qsizetype Middle = -1;     // the blank nearest the title's middle
+};
+
+TTitlePlace titlePlace(const String& Citation, Integer Year) {
+  static const String Name =
+      QStringLiteral("(?:\\p{Lu}[\\p{L}'\u2019-]+,?|(?:\\p{Lu}\\.-?)+,?|and|&|et al\\.,?|van|von|de|der|den|la)");
+  static const String Authors = QStringLiteral("^(?:") + Name + QStringLiteral(" )*") + Name;
+  static const QRegularExpression NameYear(Authors +
+                                           QStringLiteral(" \\(?(\\d{4})[a-z]?\\)?[.,] (?=[\\p{Lu}\"\u201c])"));
+  static const QRegularExpression Vancouver(
+      QStringLiteral("^(?:(?:\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}, )+\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{1,3}(?:, et "
+                     "al)?|\\p{Lu}[\\p{L}'\u2019-]+ \\p{Lu}{2,3})\\. (?=\\p{Lu})"));
+  static const QRegularExpression Colon(Authors + QStringLiteral(": (?!In\\b)(?=\\p{Lu})"));
+  static const QRegularExpression SurnameFirst(QStringLiteral(
+      "^(?:\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\.-? ?)+, (?:and |& )?)*\\p{Lu}[\\p{L}'\u2019-]+, (?:\\p{Lu}\\. ?)*"
+      "\\p{Lu}\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+  static const QRegularExpression InitialsFirst(QStringLiteral(
+      "^(?:(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+(?:, | and | & |, and ))*"
+      "(?:\\p{Lu}\\.-? ?)+\\p{Lu}[\\p{L}'\u2019-]+\\. (?=\\p{Lu}\\p{Ll}+ \\p{Ll})"));
+  static const QRegularExpression Quoted(Authors + QStringLiteral(",? [\"\u201c](?=\\p{L})"));
+  // not after an initial: "J. Zhejiang Univ."
+  static const QRegularExpression SentenceEnd(QStringLiteral("(?<!\\b\\p{L})[.?!] "),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression QuoteEnd(QStringLiteral("[,.]?[\"\u201d]"));
+  const auto title = [&](const char* Shape, qsizetype Start, const QRegularExpression& SentenceOrQuoteEnd) {
+    const bool InQuotes = Citation[Start] == u'"' || Citation[Start] == u'\u201c';
+    const QRegularExpression& End = InQuotes ? QuoteEnd : SentenceOrQuoteEnd;
+    Start += InQuotes ? 1 : 0;
+    const QRegularExpressionMatch Match = End.match(Citation, Start);
+    if (!Match.hasMatch()) return TTitlePlace{Shape};
+    const QStringView Title = QStringView(Citation).sliced(Start, Match.capturedStart() - Start);
+    static const QRegularExpression RunningWord(QStringLiteral("\\b\\p{Ll}{3,}\\b"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression FourDigits(QStringLiteral("\\d{4}"));
+    const bool Plain =
+        Title.count(u' ') >= 2 && RunningWord.match(Title).hasMatch() && !FourDigits.match(Title).hasMatch();
+    const qsizetype FirstWord = Start + Title.indexOf(u' ');
+    const qsizetype Middle = Title.indexOf(u' ', Title.size() / 2);
+    return TTitlePlace{Shape, Plain ? Match.capturedStart() : -1, FirstWord, Start,
+                       Middle < 0 ? FirstWord : Start + Middle};
+  };
+  if (const auto Match = NameYear.match(Citation); Match.hasMatch() && Match.captured(1).toInt() == Year)
+    return title("name-year", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Vancouver.match(Citation); Match.hasMatch())
+    return title("Vancouver", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = Quoted.match(Citation); Match.hasMatch())
+    return title("quoted title", Match.capturedEnd(), QuoteEnd);
+  if (const auto Match = Colon.match(Citation); Match.hasMatch())
+    return title("authors and colon", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = InitialsFirst.match(Citation); Match.hasMatch())
+    return title("initials first", Match.capturedEnd(), SentenceEnd);
+  if (const auto Match = SurnameFirst.match(Citation); Match.hasMatch())
+    return title("surnames first", Match.capturedEnd(), SentenceEnd);
+  return {""};
+}
+
+// Year-bearing phrases a title holds (%1 is the year, Year the one put in
+// unless it is the citation's own): a date with a month in each of the
+// catalog's languages, a year in parentheses, "of 1999", "OMS 2008", a
+// count of patients, a name and year, and the years that open the titles
+// of guidelines, updates and histories.
+struct TTitlePhrase {
+  const char* Phrase;
+  Integer Year;
+};
+const TTitlePhrase TitlePhrases[] = {
+    {"during March %1", 2020}, {"en mars %1", 2014}, {"im Januar %1", 2018}, {"en enero de %1", 2019},
+    {"nel marzo %1", 2017},
+    {"15 \xd1\x8f\xd0\xbd\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8f %1 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0", 2019},
+    {"(%1)", 1972}, {"of %1", 1999}, {"OMS %1", 2008}, {"in %1 patients", 2000}, {"G\xc3\xa9hu %1", 1999},
+    {"%1 ESC Guidelines on", 2019}, {"%1 ACC/AHA guideline for", 2017}, {"%1 Influenza:", 1918},
+    {"%1 update of the", 2020}};
+
+// The places of a title a phrase is put at: before its first word, after
+// it, at the blank nearest its middle, and at its end.  A year in
+// parentheses before the title's first word is no title's: right after
+// the author list it is the author-year styles' own ("Smith J (2015)
+// Title").
+enum class TTitleSpot { Start, AfterFirstWord, Middle, End };
+constexpr TTitleSpot TitleSpots[] = {TTitleSpot::Start, TTitleSpot::AfterFirstWord, TTitleSpot::Middle,
+                                     TTitleSpot::End};
+const char* spotName(TTitleSpot Spot) {
+  switch (Spot) {
+  case TTitleSpot::Start: return "at the first word";
+  case TTitleSpot::AfterFirstWord: return "after the first word";
+  case TTitleSpot::Middle: return "at the middle";
+  case TTitleSpot::End: return "at the end";
+  }
+  return "";
+}
+
+bool placedInTitle(const TTitlePhrase& Phrase, TTitleSpot Spot) {
+  return Spot != TTitleSpot::Start || Phrase.Phrase[0] != '(';
+}
+
+// Text with Phrase put into its title (which begins at Start, its first
+// word ending at FirstWord) at Spot.
+String withTitlePhrase(const String& Text, const TTitlePlace& Place, TTitleSpot Spot, const String& Phrase) {
+  switch (Spot) {
+  case TTitleSpot::Start: return Text.left(Place.Start) + Phrase + u' ' + Text.mid(Place.Start);
+  case TTitleSpot::AfterFirstWord: return Text.left(Place.FirstWord) + u' ' + Phrase + Text.mid(Place.FirstWord);
+  case TTitleSpot::Middle: return Text.left(Place.Middle) + u' ' + Phrase + Text.mid(Place.Middle);
+  case TTitleSpot::End: return Text.left(Place.End) + u' ' + Phrase + Text.mid(Place.End);
+  }
+  return Text;
+}
+
+// Every labelled line of years.tsv whose title the shape of its text shows,
+// and that the parser reads right, keeps its year with each year-bearing
+// phrase put at each place of its title.  The figures are printed by shape
+// and by place.
+TEST(LabelledCitationsTest, YearsKeepTheirLabelWithAYearPutIntoTheTitle) {
+  constexpr Integer MeasuredYear = 2026;
+  const std::vector<std::pair<Integer, String>> Labelled = labelledYears();
+  ASSERT_EQ(Labelled.size(), LabelledLines);
+  std::map<std::string, std::pair<int, int>> Figures;  // shape or place: lines, right
+  int Labels = 0, Lines = 0, Right = 0;
+  for (const auto& [Label, Citation] : Labelled) {
+    const TTitlePlace Place = titlePlace(Citation, Label);
+    if (Place.End < 0 || ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year != Label) continue;
+    ++Labels;
+    for (const TTitlePhrase& Phrase : TitlePhrases)
+      for (const TTitleSpot Spot : TitleSpots) {
+        if (!placedInTitle(Phrase, Spot)) continue;
+        const Integer PhraseYear = Phrase.Year == Label ? Phrase.Year - 5 : Phrase.Year;
+        const String Text = withTitlePhrase(Citation, Place, Spot, String::fromUtf8(Phrase.Phrase).arg(PhraseYear));
+        const bool Kept = ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year == Label;
+        for (const std::string& Key : {std::string(Place.Shape), std::string(spotName(Spot))}) {
+          ++Figures[Key].first;
+          Figures[Key].second += Kept;
+        }
+        ++Lines;
+        Right += Kept;
+        if (!Kept) ADD_FAILURE() << ParseCitationText(Text, DoiResolverPrefix, MeasuredYear).Year << " for " << Label
+                                 << ": " << Text.toStdString();
+      }
+  }
+  for (const auto& [Key, Counts] : Figures)
+    std::printf("%s: %d lines, %d keep their year\n", Key.c_str(), Counts.first, Counts.second);
+  std::printf("%d labelled lines, %d lines with a year in the title: %d keep their year\n", Labels, Lines, Right);
+  EXPECT_GE(Labels, 2000);
+}
+
+// Titles that hold a year at each place, after each shape of author list,
+// in each form of source part that holds the citation's year: the year is
+// the source's.  A bare year right after the author list reads as the
+// title's first word ("Grundy SM, et al. 2018 AHA/ACC Guideline ...") when
+// the source holds a year.
+TEST(LabelledCitationsTest, TitlesYearGivesWayToTheSourcesInEveryForm) {
+  const char* const AuthorLists[] = {"Knuuti J, Wijns W, Saraste A, et al.", "Grundy SM, et al.", "Kellner R.",
+                                     "Taubenberger JK, Morens DM.", "Knuuti, J.; Wijns, W."};
+  constexpr Integer SourceYear = 2020;
+  const char* const Sources[] = {
+      "Eur Heart J. %1 Jan 14;41(3):407-477.",  // PubMed, with a day
+      "J Clin Med %1, 9, 1234.",                // MDPI
+      "Eur. Heart J. %1, 41, 407-477.",         // ACS
+      "Front Cardiovasc Med (%1) 7:12.",        // Frontiers
+      "Eur Heart J 41 (%1) 1-9.",               // numbered
+      "Eur Heart J %1, 41: 407-477.",
+      "Emerg Infect Dis, %1, 12: 15-22.",
+      "London: Springer; %1.",                  // a book
+  };
+  const String Title = QStringLiteral("Diagnosis and management of chronic heart failure");
+  int Lines = 0, Right = 0;
+  for (const char* Authors : AuthorLists)
+    for (const char* Source : Sources) {
+      const String Plain = String::fromUtf8(Authors) + u' ' + Title + QStringLiteral(". ") +
+                           String::fromUtf8(Source).arg(SourceYear);
+      const qsizetype Start = String::fromUtf8(Authors).size() + 1;
+      const TTitlePlace Place{"", Start + Title.size(), Start + Title.indexOf(u' '), Start,
+                              Start + Title.indexOf(u' ', Title.size() / 2)};
+      for (const TTitlePhrase& Phrase : TitlePhrases)
+        for (const TTitleSpot Spot : TitleSpots) {
+          if (!placedInTitle(Phrase, Spot)) continue;
+          const Integer PhraseYear = Phrase.Year == SourceYear ? Phrase.Year - 1 : Phrase.Year;
+          const String Text = withTitlePhrase(Plain, Place, Spot, String::fromUtf8(Phrase.Phrase).arg(PhraseYear));
+          const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, CitationsYear).Year;
+          ++Lines;
+          Right += Parsed == SourceYear;
+          if (Parsed != SourceYear) ADD_FAILURE() << Parsed << ": " << Text.toStdString();
+        }
+    }
+  std::printf("%d titles with a year in every source form: %d keep the source's year\n", Lines, Right);
+}
+
+}  // namespace

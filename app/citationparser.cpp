@@ -1,6 +1,7 @@
 #include "app/citationparser.h"
 
 #include "app/catalogcolumns.h"
+#include "app/citationauthor.h"
 #include "app/citationtext.h"
 #include "app/citationyear.h"
 #include "app/fcommon.h"
@@ -32,13 +33,6 @@ constexpr const char* ResolverHosts[] = {"doi.org/", "dx.doi.org/"};
 constexpr int MonthTokenCount = int(std::size(MonthTokens));
 // A month token whole: the blank, the month name and the semicolon.
 constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
-// Compared with the upper-cased word; a particle joins the word after it,
-// which may be one too: "van der Meer", "de la Torre".
-constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN", "VON", "DER", "DEN", "DEL", "LA"};
-// In this order: apostrophe, right and left single quotation marks.
-constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
-// A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
-constexpr int PossessiveLength = 3;
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
 // open titles ("2019 ESC Guidelines", "1000 Genomes Project").
@@ -410,47 +404,6 @@ String withoutMonthTokens(const String& T) {
   return Result;
 }
 
-bool isNameParticle(QStringView Word) {
-  return std::any_of(NameParticles.begin(), NameParticles.end(), [&](const char* Particle) {
-    return Word.compare(QLatin1String(Particle), Qt::CaseInsensitive) == 0;
-  });
-}
-
-void removeApostrophes(String& W) {
-  for (const char16_t Mark : ApostropheMarks) {
-    const int P = Pos(QChar(Mark), W);
-    if (P == 0) continue;
-    if (Copy(W, P + 1, 1) == "s")
-      Delete(W, P, PossessiveLength);
-    else
-      W = DeleteAllChars(W, QChar(Mark));
-  }
-}
-
-// The first word of T, with the words after it while the last one taken is
-// a name particle ("van Gogh", "van der Meer"), up to a comma; "" when T
-// has no blank.
-String firstAuthor(const String& T) {
-  qsizetype Blank = T.indexOf(u' ');
-  String W = T.left(std::max<qsizetype>(Blank, 0));
-  // the words are found in place: a text of particles costs one pass
-  for (QStringView Word = QStringView(T).first(W.size()); Blank >= 0 && isNameParticle(Word);) {
-    qsizetype Start = Blank + 1;
-    while (Start < T.size() && T[Start] <= u' ') ++Start;
-    // a rest without a blank gives an empty word, as it gives no surname
-    Blank = T.indexOf(u' ', Start);
-    Word = Blank < 0 ? QStringView() : QStringView(T).sliced(Start, Blank - Start);
-    W += u' ';
-    W += Word;
-  }
-  removeApostrophes(W);
-  W = DeleteAllChars(W, u'.');
-  // "Chen, Y." styles end the surname with a comma
-  const qsizetype Comma = W.indexOf(u',');
-  if (Comma >= 0) W.truncate(Comma);
-  return Trim(W);
-}
-
 // T trimmed, without the list numbers at its start; T itself, not a copy,
 // when it has none.
 String withoutLeadingListMarkers(const String& T) {
@@ -554,7 +507,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   TParsedCitation Result;
   Result.Doi = Stored.Cut.Doi;
   Result.Source = Stored.Source;
-  Result.Author = firstAuthor(Stored.Text);
+  Result.Author = CitationAuthor(Stored.Text);
   Result.Year = CitationYear(yearText(Stored.Source, DoiResolverPrefix), DoiResolverPrefix, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;

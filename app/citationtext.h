@@ -28,6 +28,38 @@ inline qsizetype findText(QStringView Text, QStringView Mark, qsizetype From = 0
   return -1;
 }
 
+// W without the signs around a name: "Smith,", "(Eds.)", "&".
+inline QStringView nameCore(QStringView W) {
+  const auto isSign = [](QChar C) {
+    switch (C.unicode()) {
+    case u'.': case u',': case u';': case u':': case u'&': case u'(': case u')': case u'\'': case u'"': case u'\u2019':
+      return true;
+    default: return false;
+    }
+  };
+  while (!W.isEmpty() && isSign(W.front())) W = W.sliced(1);
+  while (!W.isEmpty() && isSign(W.back())) W.chop(1);
+  return W;
+}
+
+// Whether W is an author's initials with their periods: "D.,", "F.H.C.",
+// "J.-P.", "Ch.", "И.И.".
+inline bool isInitials(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.isEmpty() || Core.front().isLower()) return false;
+  while (W.endsWith(u',') || W.endsWith(u';')) W.chop(1);
+  if (!W.endsWith(u'.')) return false;
+  // the parts between the periods, found in place: W ends with one
+  for (qsizetype At = 0, Period; At < W.size(); At = Period + 1) {
+    Period = W.indexOf(u'.', At);
+    const QStringView Part = W.sliced(At, Period - At);
+    if (Part.isEmpty()) continue;
+    const QStringView Name = Part.startsWith(u'-') ? Part.sliced(1) : Part;
+    if (Name.isEmpty() || Name.size() > 2 || !Name.front().isUpper()) return false;
+  }
+  return true;
+}
+
 // A year has four digits; by position it is the text just before the first
 // ';' ("Lancet 2019;").
 inline constexpr int YearDigits = 4;

@@ -735,20 +735,6 @@ TWord wordAt(const String& T, qsizetype At) {
   return {At, End < 0 ? T.size() : End};
 }
 
-// W without the signs around a name: "Smith,", "(Eds.)", "&".
-QStringView nameCore(QStringView W) {
-  const auto isSign = [](QChar C) {
-    switch (C.unicode()) {
-    case u'.': case u',': case u';': case u':': case u'&': case u'(': case u')': case u'\'': case u'"': case u'\u2019':
-      return true;
-    default: return false;
-    }
-  };
-  while (!W.isEmpty() && isSign(W.front())) W = W.sliced(1);
-  while (!W.isEmpty() && isSign(W.back())) W.chop(1);
-  return W;
-}
-
 // Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
 // a single letter only in lower case, as "E." is an initial.
 bool isAuthorListWord(QStringView Word) {
@@ -776,21 +762,7 @@ bool isAuthorWord(QStringView W) {
 // "et al.").
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
-  if (Core.isEmpty()) return true;
-  if (isAuthorListWord(Core)) return true;
-  if (Core.front().isLower()) return false;
-  QStringView Rest = W;
-  while (Rest.endsWith(u',') || Rest.endsWith(u';')) Rest.chop(1);
-  if (!Rest.endsWith(u'.')) return false;
-  // the parts between the periods, found in place: Rest ends with one
-  for (qsizetype At = 0, Period; At < Rest.size(); At = Period + 1) {
-    Period = Rest.indexOf(u'.', At);
-    const QStringView Part = Rest.sliced(At, Period - At);
-    if (Part.isEmpty()) continue;
-    const QStringView Name = Part.startsWith(u'-') ? Part.sliced(1) : Part;
-    if (Name.isEmpty() || Name.size() > 2 || !Name.front().isUpper()) return false;
-  }
-  return true;
+  return Core.isEmpty() || isAuthorListWord(Core) || isInitials(W);
 }
 
 // Where the year of an author-year citation stands in the word W, closed as

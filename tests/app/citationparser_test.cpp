@@ -102,7 +102,8 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
        "D\xe2\x80\x99" "Angelo M. Title. 2019;1.", "DAngelo", 2019},
       {"left quotation mark as apostrophe", "O\xe2\x80\x98Neil M. Title. 2019;1.", nullptr,
        "O\xe2\x80\x98Neil M. Title. 2019;1.", "ONeil", 2019},
-      {"periods removed", "St. John A, Title. 2019;1.", nullptr, "St. John A, Title. 2019;1.", "St", 2019},
+      {"a saint's name is a particle, its period removed", "St. John A, Title. 2019;1.", nullptr,
+       "St. John A, Title. 2019;1.", "St John", 2019},
       {"no blank, no author", "Editorial", nullptr, "Editorial", "", CitationsYear},
       {"the first year that stands free", "Report 12 of 2001 and 2021", nullptr, "Report 12 of 2001 and 2021",
        "Report", 2001},
@@ -170,8 +171,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
       {"numbered with three digits and a blank", "104 Fried LP. Frailty. Circulation 2001;103:1-2.", nullptr,
        "Fried LP. Frailty. Circulation 2001;103:1-2.", "Fried", 2001, "sum"},
       {"a number and a blank before a digit stays", "12 2019 update. 2019;1.", nullptr, nullptr, "12", 2019, "sum"},
-      {"four digits and a blank open a title", "1000 Genomes Project Consortium. A reference. Nature. 2015;526:68.",
-       nullptr, nullptr, "1000", 2015, "sum"},
+      {"four digits and a blank open a corporate name", "1000 Genomes Project Consortium. A reference. Nature. "
+       "2015;526:68.", nullptr, nullptr, "1000 Genomes Project Consortium", 2015, "sum"},
       {"a list number alone stays", "12.", nullptr, nullptr, "", CitationsYear, "sum"},
       {"five digits are no list number", "12345. Smith J. Title. 2019;1.", nullptr, nullptr, "12345", 2019, "sum"},
       // a year in its usual place, outside the window of plausible numbers
@@ -330,6 +331,64 @@ TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
     const TParsedCitation Parsed = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, CitationsYear);
     EXPECT_EQ(Parsed.Year, C.Year);
     EXPECT_EQ(ParseCitationText(Parsed.Source, DoiResolverPrefix, CitationsYear).Year, C.Year);
+  }
+}
+
+// The first author's surname, whichever side of it the style writes the
+// initials or given names on and in whatever case; a corporate author by
+// its whole name.  The surname-first lists that look like the others stay
+// surname-first.
+TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
+  struct TAuthorCase {
+    const char* Name;
+    const char* Text;
+    const char* Author;
+  };
+  const String LongName = QStringLiteral("International Working Group on the Classification and Management of "
+                                         "Rare Cardiovascular Diseases of Childhood and Adolescence");
+  const std::string LongCitation = (LongName + QStringLiteral(". Report. Geneva; 2020.")).toStdString();
+  const TAuthorCase Cases[] = {
+      {"initials first with commas", "J. Knuuti, W. Wijns, 2019 ESC Guidelines, Eur Heart J. 41 (2020) 407.", "Knuuti"},
+      {"initials first after a list number", "[12] J. Smith, K. Jones, Title, J. Biol. 1 (2020) 1.", "Smith"},
+      {"initials first with a joining word", "J.-P. Dupont and K. Jones. Title. 2020.", "Dupont"},
+      {"initials first without periods", "JM Smith, K Jones. Title. 2020.", "Smith"},
+      {"initials first in Cyrillic", "\xd0\x98.\xd0\x98. \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2, "
+       "\xd0\x9f.\xd0\x9f. \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2. Title // Journal. 2020.",
+       "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2"},
+      {"initials first before a particle", "V. van Gogh, Letters, 2019.", "van Gogh"},
+      {"initials first before two particles", "R. de la Torre, Title, 2019.", "de la Torre"},
+      {"initials first before an apostrophe", "J. O'Brien, K. Lee, Title, 2019.", "OBrien"},
+      {"given name first in capitals", "Juhani KNUUTI, William WIJNS, Title, 2020.", "KNUUTI"},
+      {"given name first with a joining word", "Juhani Knuuti and William Wijns. 2020. Title.", "Knuuti"},
+      {"given name first with a middle initial", "Juhani K. Knuuti, William Wijns, Title, 2020.", "Knuuti"},
+      {"given name first before a particle", "Vincent van Gogh, Letters, 2019.", "van Gogh"},
+      {"given name first before a year", "Juhani Knuuti (2020) Title.", "Knuuti"},
+      {"surname first in capitals", "KNUUTI, J.; WIJNS, W. Title. 2020.", "KNUUTI"},
+      {"surname first with the given name", "Knuuti, Juhani, and William Wijns. 2020. Title.", "Knuuti"},
+      {"surname first in capitals before the given name", "KNUUTI Juhani, WIJNS William. Title. 2020.", "KNUUTI"},
+      {"surname first before initials and a title", "Smith J. Heart and Lung Transplantation. 2019;1.", "Smith"},
+      {"surname first before initials and a title with a number", "Smith J. Trial 2019. Lancet 1.", "Smith"},
+      {"surname first before initials and a book", "Kasper DL. Principles. New York: McGraw-Hill; 2015.", "Kasper"},
+      {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
+       "American Diabetes Association"},
+      {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",
+       "World Health Organization"},
+      {"a corporate author with joining words", "National Institute for Health and Care Excellence. "
+       "Hypertension in adults. 2019.", "National Institute for Health and Care Excellence"},
+      {"a corporate author in Cyrillic", "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd0\xb9\xd1\x81\xd0\xba"
+       "\xd0\xbe\xd0\xb5 \xd0\xba\xd0\xb0\xd1\x80\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb3\xd0\xb8"
+       "\xd1\x87\xd0\xb5\xd1\x81\xd0\xba\xd0\xbe\xd0\xb5 \xd0\xbe\xd0\xb1\xd1\x89\xd0\xb5\xd1\x81\xd1\x82"
+       "\xd0\xb2\xd0\xbe. Title. 2020.", "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd0\xb9\xd1\x81\xd0\xba"
+       "\xd0\xbe\xd0\xb5 \xd0\xba\xd0\xb0\xd1\x80\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb3\xd0\xb8"
+       "\xd1\x87\xd0\xb5\xd1\x81\xd0\xba\xd0\xbe\xd0\xb5 \xd0\xbe\xd0\xb1\xd1\x89\xd0\xb5\xd1\x81\xd1\x82"
+       "\xd0\xb2\xd0\xbe"},
+      {"a corporate name longer than the author field", LongCitation.c_str(), nullptr},
+      {"a title's words are no corporate name", "Influenza vaccination in the European Union. 2019.", "Influenza"},
+  };
+  for (const TAuthorCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Author = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, CitationsYear).Author;
+    EXPECT_EQ(Author, C.Author ? String::fromUtf8(C.Author) : LongName.left(100).trimmed());
   }
 }
 

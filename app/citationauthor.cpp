@@ -1,0 +1,274 @@
+#include "app/citationauthor.h"
+
+#include "app/citationtext.h"
+#include "app/fcommon.h"
+#include "platform/rtl/strutils.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The size of the catalog's author column.
+constexpr qsizetype AuthorFieldSize = 100;
+// Compared with the upper-cased word; a particle joins the word after it,
+// which may be one too: "van der Meer", "de la Torre", "St. John".
+constexpr std::initializer_list<const char*> NameParticles = {"DE",  "DA", "VAN", "VON", "DER", "DEN",
+                                                              "DEL", "LA", "DI",  "ST",  "STE"};
+// In this order: apostrophe, right and left single quotation marks.
+constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
+// A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
+constexpr int PossessiveLength = 3;
+// How many words of a citation's start the author is looked for in.
+constexpr int LeadingWords = 32;
+// How many words a corporate author's name may take.
+constexpr int CorporateNameWords = 24;
+// How many given names and initials may stand before a surname ("Mary Ellen
+// K. Smith").
+constexpr int NamesBeforeSurname = 3;
+// How many capitals a surname written in capitals has at least: fewer are a
+// Vancouver list's initials ("Smith JM,"), more a surname ("Juhani KNUUTI,").
+constexpr qsizetype CapitalSurnameLetters = 4;
+// How many capitals initials written without periods before a surname take:
+// "JM Smith"; three ("ESC Guidelines") are more often an acronym.
+constexpr qsizetype BareInitialsFirst = 2;
+// The words that make a name a corporate author's, compared without case:
+// "World Health Organization", "Российское кардиологическое общество".
+constexpr std::initializer_list<QStringView> CorporateWords = {
+    u"organization", u"organisation", u"association", u"society",      u"institute",    u"institutes",
+    u"college",      u"council",      u"committee",   u"agency",       u"department",   u"ministry",
+    u"centre",       u"center",       u"centers",     u"foundation",   u"federation",   u"network",
+    u"collaboration", u"collaborative", u"consortium", u"office",      u"academy",      u"commission",
+    u"authority",    u"programme",    u"investigators", u"alliance",   u"bureau",       u"administration",
+    u"group",        u"force",        u"board",       u"union",        u"nations",      u"services",
+    u"gesellschaft", u"société",      u"sociedad",    u"società",      u"organización", u"ministère",
+    u"instituto",    u"istituto",     u"общество",    u"ассоциация",   u"министерство", u"организация",
+    u"институт",     u"комитет",      u"союз",        u"центр"};
+// The words a corporate name writes in lower case between its names.
+constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
+    u"of", u"for", u"and", u"the", u"on", u"in", u"de", u"des", u"du", u"la", u"le", u"für", u"und", u"der", u"y",
+    u"del", u"di", u"et", u"&", u"по", u"и"};
+// The words that join one author to the next: "Smith and Jones".
+constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"y", u"e", u"и"};
+
+bool isAmong(QStringView Word, std::initializer_list<QStringView> Words) {
+  return std::any_of(Words.begin(), Words.end(),
+                     [&](QStringView Listed) { return Word.compare(Listed, Qt::CaseInsensitive) == 0; });
+}
+
+bool isNameParticle(QStringView Word) {
+  return std::any_of(NameParticles.begin(), NameParticles.end(), [&](const char* Particle) {
+    return Word.compare(QLatin1String(Particle), Qt::CaseInsensitive) == 0;
+  });
+}
+
+// The first words of T, the runs between blanks.
+std::vector<QStringView> leadingWords(const String& T) {
+  std::vector<QStringView> Words;
+  for (qsizetype At = 0; At < T.size() && int(Words.size()) < LeadingWords;) {
+    if (T[At] == u' ') {
+      ++At;
+      continue;
+    }
+    qsizetype End = T.indexOf(u' ', At);
+    if (End < 0) End = T.size();
+    Words.push_back(QStringView(T).sliced(At, End - At));
+    At = End;
+  }
+  return Words;
+}
+
+bool hasLower(QStringView W) {
+  return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
+}
+
+// Whether the last character of W ends an author's name: "Smith,", "Smith;".
+bool endsWithAuthorSign(QStringView W) { return W.endsWith(u',') || W.endsWith(u';'); }
+
+// Whether W is a name: letters with hyphens and apostrophes, capitalised
+// ("Knuuti", "Smith-Jones", "O'Brien") or in capitals ("KNUUTI"), not
+// initials.
+bool isName(QStringView W) {
+  const QStringView Core = nameCore(W);
+  if (Core.size() < 2 || !Core.front().isUpper()) return false;
+  const bool Letters = std::all_of(Core.begin(), Core.end(), [](QChar C) {
+    return C.isLetter() || isDash(C) || C == u'\'' || C == u'\u2019';
+  });
+  return Letters && (hasLower(Core) || Core.size() >= CapitalSurnameLetters);
+}
+
+// Whether W is initials without periods before a surname: "JM" of "JM Smith,".
+bool isBareInitials(QStringView W) {
+  return W.size() <= BareInitialsFirst &&
+         std::all_of(W.begin(), W.end(), [](QChar C) { return C.isLetter() && C.isUpper(); });
+}
+
+// Whether W is an acronym in parentheses within a corporate name: "(KDIGO)".
+bool isAcronymInParentheses(QStringView W) {
+  const QStringView Core = nameCore(W);
+  return W.front() == u'(' && !Core.isEmpty() && !hasLower(Core);
+}
+
+// The corporate author that opens Words: its names up to the period, comma
+// or semicolon that ends them, one of them a corporate word, the others
+// capitalised, joining words or an acronym in parentheses (Cyrillic names
+// write their adjectives in lower case): "Kidney Disease: Improving Global
+// Outcomes (KDIGO) CKD Work Group.".  None when Words open with a person or
+// a title.
+std::optional<String> corporateAuthor(const std::vector<QStringView>& Words) {
+  bool Corporate = false;
+  qsizetype End = 0;
+  for (int I = 0; I < int(Words.size()) && I < CorporateNameWords; ++I) {
+    const QStringView W = Words[I];
+    if (I > 0 && (W.front() == u'(' || W.front() == u'[') && !isAcronymInParentheses(W)) break;
+    const QStringView Core = nameCore(W);
+    if (Core.isEmpty()) return std::nullopt;
+    const bool Numeral = std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
+    const bool Cyrillic = Core.front().script() == QChar::Script_Cyrillic;
+    if (Numeral ? I > 0 : !Core.front().isUpper() && !Cyrillic && !isAmong(Core, CorporateJoiningWords))
+      return std::nullopt;
+    Corporate = Corporate || isAmong(Core, CorporateWords);
+    const bool Ends = QStringView(u".,;").contains(W.back());
+    // an acronym after the name is no part of it: "World Health Organization (WHO)."
+    if (!(Ends && I > 0 && isAcronymInParentheses(W))) End = W.end() - Words.front().begin();
+    if (Ends) break;
+  }
+  if (!Corporate) return std::nullopt;
+  const String Name = String(Words.front().begin(), End);
+  return Trim(nameCore(Name).left(AuthorFieldSize).toString());
+}
+
+// Whether Words[I] opens a name, or no word is left: "Wijns" of "Knuuti,
+// Wijns", "de" of "and de Vries", "W." of "& W. Wijns".
+bool opensName(const std::vector<QStringView>& Words, int I) {
+  if (I >= int(Words.size())) return true;
+  const QStringView Core = nameCore(Words[I]);
+  return !Core.isEmpty() && (Core.front().isUpper() || isNameParticle(Core));
+}
+
+// Whether the name Words[I] ends the first author, by what follows it: its
+// sign and the next author ("Knuuti, W. Wijns", "Knuuti, et al."), a joining
+// word and a name ("Smith and K. Jones", "Smith et al."), a year or its
+// parenthesis ("J. Knuuti 2020", "Smith (2020)"), or the period of the
+// list's end.  After a middle initial only a sign and the
+// next author do: "Knuuti J. Diabetes and Obesity." and "Smith J. Trial
+// 2019" are a surname, its initial and a title.
+bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterInitials) {
+  const QStringView W = Words[I];
+  const bool Last = I + 1 >= int(Words.size());
+  const QStringView Next = Last ? QStringView() : Words[I + 1];
+  const bool Joins = !Last && isAmong(nameCore(Next), AuthorJoiningWords);
+  if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins;
+  if (AfterInitials) return false;
+  if (W.endsWith(u'.') || Last) return true;
+  const bool EtAl = Joins && I + 2 < int(Words.size()) && Words[I + 2].startsWith(u"al");
+  if (Joins) return EtAl || opensName(Words, I + 2);
+  return isDigit(Next.front()) || Next.front() == u'(';
+}
+
+// Where the surname begins and ends among Words when given names and
+// initials come before it from From on: the first name that ends the
+// author, with the particles right before it; nothing when no name ends
+// the author soon.
+std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringView>& Words, int From) {
+  int Start = -1;
+  bool AfterInitials = false;
+  for (int I = From; I < int(Words.size()) && I <= From + NamesBeforeSurname; ++I) {
+    const QStringView W = Words[I];
+    if (isNameParticle(nameCore(W))) {
+      if (Start < 0) Start = I;
+      continue;
+    }
+    if (isInitials(W)) {
+      if (endsWithAuthorSign(W)) return std::nullopt;
+      AfterInitials = true;
+      Start = -1;
+      continue;
+    }
+    if (!isName(W)) return std::nullopt;
+    if (endsFirstAuthor(Words, I, AfterInitials)) return std::pair{Start < 0 ? I : Start, I};
+    // a title after a surname's initials: "Smith J. Heart failure"
+    if (AfterInitials) return std::nullopt;
+    Start = -1;
+  }
+  return std::nullopt;
+}
+
+// Where the first author's surname is among Words, when the style writes
+// initials or given names before it: "J. Knuuti,", "JM Smith,", "Juhani
+// KNUUTI,", "Vincent van Gogh and"; nothing when it writes the surname first.
+std::optional<std::pair<int, int>> surnameAfterGivenNames(const std::vector<QStringView>& Words) {
+  const QStringView First = Words.front();
+  if (isNameParticle(nameCore(First))) return std::nullopt;
+  int From = 0;
+  const bool BareInitials = Words.size() > 1 && isBareInitials(First) && isName(Words[1]) && hasLower(Words[1]);
+  if (isInitials(First) || BareInitials) {
+    while (From < int(Words.size()) && (isInitials(Words[From]) || (From == 0 && BareInitials))) {
+      if (endsWithAuthorSign(Words[From])) return std::nullopt;
+      ++From;
+    }
+    if (From == int(Words.size())) return std::nullopt;
+    if (const auto Surname = surnameAfterNames(Words, From)) return Surname;
+    return std::pair{From, From};
+  }
+  // a given name written in full: capitalised, without a sign after it
+  if (!isName(First) || !hasLower(First) || First.back() != nameCore(First).back()) return std::nullopt;
+  return surnameAfterNames(Words, 1);
+}
+
+void removeApostrophes(String& W) {
+  for (const char16_t Mark : ApostropheMarks) {
+    const int P = Pos(QChar(Mark), W);
+    if (P == 0) continue;
+    if (Copy(W, P + 1, 1) == "s")
+      Delete(W, P, PossessiveLength);
+    else
+      W = DeleteAllChars(W, QChar(Mark));
+  }
+}
+
+// The first word of T from From on, with the words after it while the last
+// one taken is a name particle ("van Gogh", "van der Meer"); "" when T
+// has no blank.
+String surnameFirst(const String& T, qsizetype From) {
+  qsizetype Blank = T.indexOf(u' ', From);
+  String W = T.sliced(From, std::max<qsizetype>(Blank - From, 0));
+  // the words are found in place: a text of particles costs one pass
+  for (QStringView Word = QStringView(T).sliced(From, W.size()); Blank >= 0 && isNameParticle(nameCore(Word));) {
+    qsizetype Start = Blank + 1;
+    while (Start < T.size() && T[Start] <= u' ') ++Start;
+    // a rest without a blank gives an empty word, as it gives no surname
+    Blank = T.indexOf(u' ', Start);
+    Word = Blank < 0 ? QStringView() : QStringView(T).sliced(Start, Blank - Start);
+    W += u' ';
+    W += Word;
+  }
+  return W;
+}
+
+// The surname as the catalog stores it: without apostrophes and periods,
+// up to a comma ("Chen, Y." styles end it so).
+String storedSurname(String W) {
+  removeApostrophes(W);
+  W = DeleteAllChars(W, u'.');
+  const qsizetype Comma = W.indexOf(u',');
+  if (Comma >= 0) W.truncate(Comma);
+  return Trim(W);
+}
+
+}  // namespace
+
+String CitationAuthor(const String& Text) {
+  if (Text.indexOf(u' ') < 0) return String();
+  const std::vector<QStringView> Words = leadingWords(Text);
+  if (const auto Corporate = corporateAuthor(Words)) return *Corporate;
+  if (const auto Surname = surnameAfterGivenNames(Words)) {
+    const QStringView First = Words[Surname->first];
+    const QStringView Last = Words[Surname->second];
+    return storedSurname(String(First.begin(), Last.end() - First.begin()));
+  }
+  return storedSurname(surnameFirst(Text, 0));
+}

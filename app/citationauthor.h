@@ -1,0 +1,19 @@
+// The first author a citation names, read from its first words.
+#pragma once
+
+#include "platform/rtl/system.h"
+
+// The first author of the citation Text (without its list number, DOI and
+// month token), as a reader would name it:
+//   - a corporate author by its whole name, up to the author field's size
+//     ("World Health Organization", "American Diabetes Association
+//     Professional Practice Committee");
+//   - else the first author's surname with its particles, whether the style
+//     writes initials or given names after it ("Knuuti J,", "van Gogh, V.",
+//     "KNUUTI, Juhani") or before it ("J. Knuuti,", "JM Smith,", "Juhani
+//     KNUUTI,", "Vincent van Gogh and"); its apostrophes and periods go as
+//     the catalog has always stored them ("O'Brien" gives "OBrien", a
+//     possessive "Alzheimer's," gives "Alzheimer");
+//   - else the first word: a citation without authors opens with its title.
+// "" when Text has no blank.
+String CitationAuthor(const String& Text);

@@ -35,8 +35,11 @@ constexpr int MonthTokenCount = int(std::size(MonthTokens));
 constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
-// open titles ("2019 ESC Guidelines", "1000 Genomes Project").
+// open titles ("2019 ESC Guidelines", "1000 Genomes Project").  Four digits
+// from this number on are a year, which opens the citations without
+// authors of the author-year styles ("2018. Influenza 1918: lessons").
 constexpr qsizetype ListNumberDigits = 4;
+constexpr int FirstYearNumber = 1800;
 constexpr qsizetype BlankListNumberDigits = 3;
 const char EntryDateFormat[] = "yyyy-mm-dd";
 
@@ -150,6 +153,7 @@ qsizetype listMarkerLength(QStringView T) {
   const qsizetype First = Bracketed ? 1 : 0;
   const qsizetype Digits = digitsAt(T, First);
   if (Digits == 0 || Digits > ListNumberDigits) return 0;
+  if (Digits == ListNumberDigits && T.sliced(First, Digits).toInt() >= FirstYearNumber) return 0;
   const qsizetype Sign = First + Digits;
   if (Sign >= T.size()) return 0;
   const bool BlankAfterSign = Sign + 1 < T.size() && T[Sign + 1] == u' ';

@@ -612,6 +612,18 @@ bool afterDayAndMonth(const String& T, qsizetype At) {
   return Day >= 1 && Day <= 2 && beginsFree(T, DayAt);
 }
 
+// Whether the year at At opens a date of one- or two-digit month and day:
+// "2012/5/18", "2019-3-1".
+bool opensDate(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  if (End >= T.size() || (T[End] != u'/' && T[End] != u'.' && !isDash(T[End]))) return false;
+  const qsizetype Month = digitsAt(T, End + 1);
+  const qsizetype DayAt = End + 2 + Month;
+  if (Month < 1 || Month > 2 || DayAt > T.size() || T[DayAt - 1] != T[End]) return false;
+  const qsizetype Day = digitsAt(T, DayAt);
+  return Day >= 1 && Day <= 2;
+}
+
 // Whether the year at At stands alone with what a date, a range or a book
 // writes beside it: "29/10/2010", "2010-10-29", "(1999/2000)", "1989-90", or
 // a colon before the publisher, "London, 1998: Harcourt" ("1998: 12" is a
@@ -652,8 +664,10 @@ bool partOfNumber(const String& T, qsizetype At) {
 // after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
 // "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
 // in an address ("care/2019/"), after a month ("1.2020"), before one
-// ("1983.09") or opening a date ("2012/05/18") stays one.
+// ("1983.09") or in a date ("2012/05/18", "2012/5/18", "3/13/2019") stays
+// one.
 bool mayBeYear(const String& T, qsizetype At) {
+  if (afterDayAndMonth(T, At) || opensDate(T, At)) return true;
   if (!followsNoVolume(T, At) || partOfNumber(T, At)) return false;
   if (At > 0) {
     const QChar Before = T[At - 1];
@@ -682,22 +696,25 @@ struct TYearSpan {
   bool Holds(Integer Year) const { return Year >= Lowest && Year <= Highest; }
 };
 
-// The first run of four digits in T from From on that holds a year of Span
-// and stands where InPlace(T, At) says; 0 when none does.
-Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
+// Where the first run of four digits in T from From on begins that holds a
+// year of Span and stands where InPlace(T, At) says; -1 when none does.
+qsizetype firstYearAt(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
   for (qsizetype At = From; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
       ++At;
       continue;
     }
-    if (Digits == YearDigits && InPlace(T, At)) {
-      const Integer Year = T.mid(At, YearDigits).toInt();
-      if (Span.Holds(Year)) return Year;
-    }
+    if (Digits == YearDigits && Span.Holds(T.mid(At, YearDigits).toInt()) && InPlace(T, At)) return At;
     At += Digits;
   }
-  return 0;
+  return -1;
+}
+
+// The year firstYearAt finds; 0 when none.
+Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
+  const qsizetype At = firstYearAt(T, Span, InPlace, From);
+  return At < 0 ? 0 : T.mid(At, YearDigits).toInt();
 }
 
 // Whether the number at At stands where pages or a volume's issue do, not
@@ -720,6 +737,67 @@ bool isPageNumber(const String& T, qsizetype At) {
 // later date.
 bool mayBeRecentYear(const String& T, qsizetype At) {
   return !isPageNumber(T, At) && !partOfNumber(T, At) && !afterLaterDateLabel(T, At);
+}
+
+// Whether the year at At closes in parentheses after a volume, as numbered
+// styles write the source: "Vaccine 26 (2008) 1-5", "J Phys Conf Ser 1880,
+// 012001 (2021)"; a number glued to the parenthesis ("171(2001)") is an
+// issue's.
+// Whether a page's label comes before the number at At: "p. 27", "pp 12".
+bool afterPageLabel(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && (T[End - 1] == u' ' || T[End - 1] == u'.')) --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Word = QStringView(T).sliced(Start, End - Start);
+  return Word == u"p" || Word == u"pp" || Word.compare(u"page", Qt::CaseInsensitive) == 0 ||
+         Word.compare(u"pages", Qt::CaseInsensitive) == 0;
+}
+
+// The number before it stands free and is no year, page or date: "2006 (
+// 2007)" is a meeting's date and its proceedings', "p. 27 (2009)" a page,
+// "NK1 (1972)" a name.
+bool closesAfterVolume(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  if (parenthesesEnd(T, At, Open) < 0 || Open == 0 || T[Open - 1] != u' ') return false;
+  qsizetype NumberEnd = Open;
+  while (NumberEnd > 0 && T[NumberEnd - 1] == u' ') --NumberEnd;
+  const qsizetype Digits = digitsBefore(T, NumberEnd);
+  const qsizetype NumberAt = NumberEnd - Digits;
+  if (Digits == 0 || Digits == YearDigits || !beginsFree(T, NumberAt) || afterPageLabel(T, NumberAt)) return false;
+  return !afterLaterDateLabel(T, At);
+}
+
+// Whether the year at At stands in parentheses after a word, as a title
+// writes one: "the Helsinki Declaration (1964),".
+bool inWordParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && Open > 0 && beforeBlanks(T, Open).isLetter();
+}
+
+// Whether the number at At is the volume of the source whose year in
+// parentheses is at Volume: only numbers, blanks and signs part them
+// ("1880, 012001 (2021)").
+bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
+  return std::all_of(T.begin() + At, T.begin() + Volume,
+                     [](QChar C) { return isDigit(C) || QStringView(u" ,:;(").contains(C); });
+}
+
+// Whether only blanks part the number at At from another: a volume before
+// its pages or article ("Conf. Ser. 1880 012001", "Med. Phys. 41 2001-9"),
+// as the styles that separate a source's parts by nothing write them.
+bool besideNumber(const String& T, qsizetype At) {
+  const qsizetype End = At + digitsAt(T, At);
+  const bool Before = At > 0 && T[At - 1] == u' ' && isDigit(beforeBlanks(T, At));
+  const bool After = End < T.size() && T[End] == u' ' && isDigit(afterBlanks(T, End));
+  return Before || After;
+}
+
+// standsAlone and mayBeRecentYear in the source part, where a number beside
+// another is a volume, a page or an article.
+bool standsAloneInSource(const String& T, qsizetype At) { return standsAlone(T, At) && !besideNumber(T, At); }
+bool mayBeRecentYearInSource(const String& T, qsizetype At) {
+  return mayBeRecentYear(T, At) && !besideNumber(T, At);
 }
 
 // Where a word begins and ends in T: from At, blanks skipped, to the next
@@ -778,8 +856,10 @@ qsizetype authorYearAt(const String& T, TWord W) {
     const TWord Next = wordAt(T, W.End);
     return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
   }
+  // "Influenza 1918: lessons" is a title's year; "(2015):" closes one
+  const QStringView Closers = At > W.At ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I)
-    if (!QStringView(u").,;:]").contains(T[I])) return -1;
+    if (!Closers.contains(T[I])) return -1;
   return At;
 }
 
@@ -966,6 +1046,19 @@ TCitationParts citationParts(const String& T) {
   return {};
 }
 
+// The first year where citations write it (step 3 of CitationYear): a
+// volume's year in parentheses wins over an earlier place that is a title's
+// ("Heart failure after the Helsinki Declaration (1964), Int. J. Cardiol. 41
+// (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
+// (2021)").
+Integer placedYear(const String& Text, const TYearSpan& Any, qsizetype From = 0) {
+  const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
+  if (Place < 0) return 0;
+  const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
+  const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
+  return Text.mid(Overruled ? Volume : Place, YearDigits).toInt();
+}
+
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
 // it gives none.
 Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible) {
@@ -977,12 +1070,17 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   }
   if (Parts.Source > 0) {
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
-    if (const Integer Year = firstYear(Text, Any, isYearPlace, Parts.Source)) return Year;
-    if (const Integer Year = firstYear(Text, Any, standsAlone, Parts.Source)) return Year;
-    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYear, Parts.Source)) return Year;
+    if (const Integer Year = placedYear(Text, Any, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Any, standsAloneInSource, Parts.Source)) return Year;
+    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYearInSource, Parts.Source)) return Year;
+  } else if (Parts.BareYear) {
+    // no sentence ends the title: a volume's year may still close the source
+    // ("M. Cox, 1968 Hong Kong Influenza, Vaccine 26 (2008) 1-5")
+    if (const Integer Year = firstYear(Text, Any, closesAfterVolume, Parts.AuthorYear)) return Year;
   }
   return AuthorYear;
 }
+
 
 // The steps of CitationYear (citationyear.h), numbered as there; Later is the
 // text from the mention of another edition or work on.
@@ -992,7 +1090,7 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
-  if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;  // 3.
+  if (const Integer Year = placedYear(Text, Any)) return Year;  // 3.
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})  // 4.
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
   for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})  // 5.

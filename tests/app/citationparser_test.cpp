@@ -317,6 +317,8 @@ TEST(ParseCitationTextTest, TheStoredCitationGivesTheCitationsYear) {
       {"an address in the text after a DOI",
        "Smith J. Title. doi:10.1/a. Nature 5, 1-2, https://doi.org/10.1/a (2012).", 2012},
       {"a label after a label without a DOI", "Smith J. Title. DOI: (2019). doi:10.1/x", 2019},
+      {"a year opening a citation without authors is no list number", "2018. Influenza 1918: lessons from the "
+       "pandemic. Lancet Infect Dis 18 (11), 1160-1161.", 2018},
       {"a year glued to a DOI's end", "Abe M. Solar cells. Energy Environ Sci 12, 1910-1917, "
        "doi:10.1039/c9ee00453j(2019).", 2019},
       // kept fuzz findings: labels before words that are no DOI leave them

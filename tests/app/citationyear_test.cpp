@@ -361,6 +361,48 @@ TEST(CitationYearTest, TakesTheSourcesYearOverOneOpeningTheTitle) {
   expectYears(Cases);
 }
 
+// The styles that part the source by commas or by nothing, and not by a
+// sentence: a number in the year range is a volume, a page or an article
+// there, and a volume's year in parentheses closes the source whatever the
+// title holds.  A date after a later-date word in the forms other countries
+// write it is the citation's year where no other is.
+TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
+  const TYearCase Cases[] = {
+      {"a title's year after initials first", "M. Cox, L. Hart, 1968 Hong Kong Influenza: Lessons for Today, "
+       "Vaccine 26 (2008) 1\xe2\x80\x93" "5.", 2008},
+      {"a guideline's year after initials first", "J. Knuuti, W. Wijns, 2019 ESC Guidelines for the diagnosis of "
+       "chronic coronary syndromes, Eur Heart J. 41 (2020) 407\xe2\x80\x93" "477.", 2020},
+      {"a title's year in parentheses", "A. Smith, Heart failure after the Helsinki Declaration (1964), Int. J. "
+       "Cardiol. 41 (2020) 407-477.", 2020},
+      {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
+       "012001 (2021)", 2021},
+      {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "
+       "J Phys Conf Ser 1880, 012001 (2021).", 2021},
+      {"a volume before its article after a colon", "Smith, J., Lee, K.: Thermal analysis of composite beams. J. "
+       "Phys. Conf. Ser. 1880, 012001 (2021)", 2021},
+      {"a bare author year before a volume and article", "Smith J and Lee K 2021 Thermal analysis of composite "
+       "beams J. Phys.: Conf. Ser. 1880 012001", 2021},
+      {"a bare author year before proceedings", "Smith J and Lee K 2014 Dose calculation AIP Conf. Proc. 1850 "
+       "020001", 2014},
+      {"a bare author year before pages", "Smith J and Lee K 2014 Dose calculation Med. Phys. 41 2001\xe2\x80\x93" "9",
+       2014},
+      {"a bare author year before a page range", "Smith J and Lee K 2019 Dose calculation Phys. Rev. B 99 "
+       "1998\xe2\x80\x93" "2004", 2019},
+      {"a title opening with a year, no authors", "Influenza 1918: lessons from the pandemic, 2018. Lancet Infect "
+       "Dis 18 11, 1160\xe2\x80\x93" "1161.", 2018},
+      {"an access date with the month first", "World Health Organization. Hepatitis B fact sheet. Accessed "
+       "3/13/2019.", 2019},
+      {"an access date with dashes", "World Health Organization. Hepatitis B fact sheet. Accessed 01-03-2019.", 2019},
+      {"a citing date in brackets", "World Health Organization. Hepatitis B fact sheet [cited 3/13/2019].", 2019},
+      {"an epub date of one-digit month", "Hasson CJ, Shen T, Sternad D. Energy margins. J Neurophysiol. Epub "
+       "2012/5/18.", 2012},
+      {"an epub date of one-digit month and day", "Hasson CJ. Energy margins. J Neurophysiol. Epub 2019/3/1.", 2019},
+      {"a year before an access date", "World Health Organization. Hepatitis B fact sheet. 2018. Accessed "
+       "3/13/2019.", 2018},
+  };
+  expectYears(Cases);
+}
+
 // Over the labelled citations and the shapes above: wherever the plain rule
 // gives the true year, the parser gives it too.
 TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {

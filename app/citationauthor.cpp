@@ -109,36 +109,44 @@ bool isBareInitials(QStringView W) {
 // Whether W is an acronym in parentheses within a corporate name: "(KDIGO)".
 bool isAcronymInParentheses(QStringView W) {
   const QStringView Core = nameCore(W);
-  return W.front() == u'(' && !Core.isEmpty() && !hasLower(Core);
+  return W.front() == u'(' && !Core.isEmpty() &&
+         std::all_of(Core.begin(), Core.end(), [](QChar C) { return C.isLetter() && C.isUpper(); });
 }
 
-// The corporate author that opens Words: its names up to the period, comma
-// or semicolon that ends them, one of them a corporate word, the others
-// capitalised, joining words or an acronym in parentheses (Cyrillic names
-// write their adjectives in lower case): "Kidney Disease: Improving Global
-// Outcomes (KDIGO) CKD Work Group.".  None when Words open with a person or
-// a title.
-std::optional<String> corporateAuthor(const std::vector<QStringView>& Words) {
+// Where a corporate author's name ends, counted from its first word.
+struct TCorporateName {
+  qsizetype NameEnd = 0;  // after its last word of the name
+  qsizetype End = 0;      // after the sign that ends it, an acronym after it too ("(WHO)."), or NameEnd
+};
+
+// The corporate author that opens Words: its names up to the sign that
+// ends them (a period, comma or semicolon, or a colon after the corporate
+// word), or up to a year or a note, one of them a corporate word, the
+// others capitalised, joining words or an acronym in parentheses (Cyrillic
+// names write their adjectives in lower case): "Kidney Disease: Improving
+// Global Outcomes (KDIGO) CKD Work Group.", "World Health Organization
+// 2022:".  None when Words open with a person or a title.
+std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Words) {
   bool Corporate = false;
-  qsizetype End = 0;
+  TCorporateName Name;
+  const QChar* Start = Words.front().begin();
   for (int I = 0; I < int(Words.size()) && I < CorporateNameWords; ++I) {
     const QStringView W = Words[I];
-    if (I > 0 && (W.front() == u'(' || W.front() == u'[') && !isAcronymInParentheses(W)) break;
     const QStringView Core = nameCore(W);
     if (Core.isEmpty()) return std::nullopt;
+    const bool Acronym = I > 0 && isAcronymInParentheses(W);
     const bool Numeral = std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
+    if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
     const bool Cyrillic = Core.front().script() == QChar::Script_Cyrillic;
-    if (Numeral ? I > 0 : !Core.front().isUpper() && !Cyrillic && !isAmong(Core, CorporateJoiningWords))
+    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isAmong(Core, CorporateJoiningWords))
       return std::nullopt;
     Corporate = Corporate || isAmong(Core, CorporateWords);
-    const bool Ends = QStringView(u".,;").contains(W.back());
-    // an acronym after the name is no part of it: "World Health Organization (WHO)."
-    if (!(Ends && I > 0 && isAcronymInParentheses(W))) End = W.end() - Words.front().begin();
-    if (Ends) break;
+    Name.End = W.end() - Start;
+    if (!Acronym) Name.NameEnd = Name.End;
+    if (QStringView(u".,;").contains(W.back()) || (W.back() == u':' && Corporate)) break;
   }
   if (!Corporate) return std::nullopt;
-  const String Name = String(Words.front().begin(), End);
-  return Trim(nameCore(Name).left(AuthorFieldSize).toString());
+  return Name;
 }
 
 // Whether Words[I] opens a name, or no word is left: "Wijns" of "Knuuti,
@@ -261,10 +269,20 @@ String storedSurname(String W) {
 
 }  // namespace
 
+qsizetype CorporateAuthorEnd(const String& Text) {
+  const std::vector<QStringView> Words = leadingWords(Text);
+  if (Words.empty()) return -1;
+  const auto Corporate = corporateName(Words);
+  return Corporate ? Words.front().begin() - Text.begin() + Corporate->End : -1;
+}
+
 String CitationAuthor(const String& Text) {
   if (Text.indexOf(u' ') < 0) return String();
   const std::vector<QStringView> Words = leadingWords(Text);
-  if (const auto Corporate = corporateAuthor(Words)) return *Corporate;
+  if (const auto Corporate = corporateName(Words)) {
+    const QStringView Name = nameCore(QStringView(Words.front().begin(), Corporate->NameEnd));
+    return Trim(Name.left(AuthorFieldSize).toString());
+  }
   if (const auto Surname = surnameAfterGivenNames(Words)) {
     const QStringView First = Words[Surname->first];
     const QStringView Last = Words[Surname->second];

@@ -17,3 +17,8 @@
 //   - else the first word: a citation without authors opens with its title.
 // "" when Text has no blank.
 String CitationAuthor(const String& Text);
+
+// Where the corporate author that opens Text ends: after its name and the
+// sign that ends it ("World Health Organization.", "American Diabetes
+// Association" before "2023:"); -1 when Text opens with none.
+qsizetype CorporateAuthorEnd(const String& Text);

@@ -1,5 +1,6 @@
 #include "app/citationyear.h"
 
+#include "app/citationauthor.h"
 #include "app/citationtext.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strutils.h"
@@ -73,14 +74,16 @@ constexpr std::initializer_list<QStringView> DetailAbbreviations = {u"p", u"s", 
 // The Russian word for "year" and its abbreviations, which a date writes
 // after its year: "1980 г.", "2019 года".
 constexpr std::initializer_list<QStringView> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
-// The labels of a volume, compared without case: "Vol. 1987", "Т. 17".
-constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"т"};
+// The labels of a volume, compared without case: "Vol. 1987", "V. 1850",
+// "Bd. 12", "Т. 17".
+constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"v", u"bd", u"t", u"т"};
 // The words an author list writes in lower case, the particles of names
-// and the words that join names, in lower case: "van der Meer",
-// "et al.", "Smith and Jones".
+// and the words that join names in the languages of the styles, in lower
+// case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones".
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
-    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и"};
+    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
+    u"és", u"ja", u"și"};
 
 // Blanks, an optional sign and decimal digits only; 0 for anything else.
 Integer decimalOrZero(const String& S) {
@@ -454,20 +457,21 @@ bool afterMonthName(const String& T, qsizetype At) {
 // -1 when there is none within ParenthesesReach.  The search is bounded: a
 // text of years each after one far "(" ("see ( May 1999 May 1999 ...")
 // would walk back to it for every year.
-qsizetype openParenthesisBefore(const String& T, qsizetype At) {
+qsizetype openParenthesisBefore(const String& T, qsizetype At, QChar Open = u'(', QChar Close = u')') {
   const qsizetype Reach = std::max<qsizetype>(0, At - ParenthesesReach);
   for (qsizetype I = std::min(At, T.size() - 1); I >= Reach; --I) {
-    if (T[I] == u')') return -1;
-    if (T[I] == u'(') return I;
+    if (T[I] == Close) return -1;
+    if (T[I] == Open) return I;
   }
   return -1;
 }
 
-// Whether At stands within parentheses: a meeting's or an access date there
-// ("(Nicosia October 18-22 1994)", "(accessed May 24, 2020)") is a side
-// note, not the citation's date.
+// Whether At stands within parentheses or brackets: a meeting's or an
+// access date there ("(Nicosia October 18-22 1994)", "(accessed May 24,
+// 2020)", "https://... [12 May 2023]") is a side note, not the citation's
+// date.
 bool withinParentheses(const String& T, qsizetype At) {
-  return openParenthesisBefore(T, At) >= 0;
+  return openParenthesisBefore(T, At) >= 0 || openParenthesisBefore(T, At, u'[', u']') >= 0;
 }
 
 // Whether the year at At closes, after a comma, parentheses of words: a
@@ -575,7 +579,8 @@ bool isYearPlace(const String& T, qsizetype At) {
   // "1804.07405" is a decimal, not a year and its volume
   if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;
   const QChar Sign = T[After++];
-  while (After < T.size() && T[After] == u' ') ++After;
+  // the signs a style leaves between empty parts: "Humana, 2019. ; 2001: 1-5"
+  while (After < T.size() && (T[After] == u' ' || T[After] == u';')) ++After;
   // a GOST book's next area: "М.: Медиа, 2021. – 128 с."
   const bool NextArea = Sign == u'.' && After < T.size() && isDash(T[After]);
   return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After) || NextArea) && !afterLowerCaseWord(T, At);
@@ -843,12 +848,29 @@ bool continuesAuthor(QStringView W) {
   return Core.isEmpty() || isAuthorListWord(Core) || isInitials(W);
 }
 
+// Whether a colon may close an author year at the word W of T: at the
+// start of the author list (ListStart: the text's, or after a corporate
+// name, "World Health Organization 2022:"), or after a name with its sign,
+// in capitals or initials ("Smith, J. 2020:", "ANON 2015:"), not after a
+// title's first word ("Influenza 1918: lessons").
+bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
+  if (W.At <= ListStart) return true;
+  qsizetype End = W.At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1] != u' ') --Start;
+  const QStringView Before = QStringView(T).sliced(Start, End - Start);
+  return QStringView(u".,)").contains(Before.back()) ||
+         std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
+}
+
 // Where the year of an author-year citation stands in the word W, closed as
 // those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
-// "(1989-90)", "2015,"; or after names, bare before the title's first
-// word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such year.  A
-// year opening the text before a title ("2019 ESC Guidelines") is none.
-qsizetype authorYearAt(const String& T, TWord W) {
+// "(1989-90)", "2015,", "2020:"; or after names, bare before the title's
+// first word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such
+// year.  A year opening the text before a title ("2019 ESC Guidelines") is
+// none.  ListStart is where the author list begins.
+qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
   if (digitsAt(T, At) != YearDigits) return -1;
   const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
@@ -856,8 +878,8 @@ qsizetype authorYearAt(const String& T, TWord W) {
     const TWord Next = wordAt(T, W.End);
     return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
   }
-  // "Influenza 1918: lessons" is a title's year; "(2015):" closes one
-  const QStringView Closers = At > W.At ? QStringView(u").,;:]") : QStringView(u").,;]");
+  const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
+  const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I)
     if (!Closers.contains(T[I])) return -1;
   return At;
@@ -1003,10 +1025,11 @@ TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
 // The parts of T whose title begins with the word Title, right after the
 // author list: the author-year style's year there, and the source part
 // after the title.
-TCitationParts partsFromTitle(const String& T, TWord Title) {
+TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart = 0) {
   if (Title.At == Title.End) return {};
   if (!opensContainingWork(T, Title))
-    if (const qsizetype Year = authorYearAt(T, Title); Year >= 0) return partsAfterAuthorYear(T, Title, Year);
+    if (const qsizetype Year = authorYearAt(T, Title, ListStart); Year >= 0)
+      return partsAfterAuthorYear(T, Title, Year);
   return {-1, false, sourceAfterTitle(T, Title)};
 }
 
@@ -1018,13 +1041,18 @@ TCitationParts partsFromTitle(const String& T, TWord Title) {
 // that writes an author's initials without periods (Vancouver, "Smith JM,")
 // ends at the period after its last initials.
 TCitationParts citationParts(const String& T) {
+  // a corporate author ends at its sign, or goes on with the list's year
+  const qsizetype Corporate = CorporateAuthorEnd(T);
+  const qsizetype Start = std::max<qsizetype>(Corporate, 0);
+  if (Corporate > 0 && (T[Corporate - 1] == u'.' || T[Corporate - 1] == u':'))
+    return partsFromTitle(T, wordAt(T, Start), Start);
   bool Vancouver = false;
   bool AfterSurname = false;       // after a capitalised word: "Smith" of "Smith JM,"
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
-  for (TWord W = wordAt(T, 0); W.At < W.End; W = wordAt(T, W.End)) {
-    if (const qsizetype Year = authorYearAt(T, W); Year >= 0) return partsAfterAuthorYear(T, W, Year);
+  for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
+    if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
     if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word)) return {};

@@ -35,7 +35,9 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
     u"reissued", u"reissue", u"facsimile", u"new edition", u"new ed", u"nouvelle édition", u"neuauflage",
     u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
-    u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
+    u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato",
+    u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
+    u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -54,14 +56,16 @@ constexpr qsizetype ParenthesesReach = 200;
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
 // The months' names a date writes before its year, in English, French,
-// German, Spanish, Italian and Russian (the genitive of a date too).
+// German, Spanish, Italian, Portuguese, Dutch and Russian (the genitive of a
+// date too).
 constexpr std::initializer_list<QStringView> MonthNames = {
     u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
     u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
     u"septembre", u"octobre", u"novembre", u"décembre", u"januar", u"februar", u"märz", u"juni", u"juli", u"oktober",
     u"dezember", u"enero", u"febrero", u"marzo", u"abril", u"mayo", u"junio", u"julio", u"agosto", u"septiembre",
     u"octubre", u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile", u"maggio", u"giugno", u"luglio",
-    u"settembre", u"ottobre", u"dicembre", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
+    u"settembre", u"ottobre", u"dicembre", u"janeiro", u"fevereiro", u"março", u"maio", u"junho", u"julho",
+    u"setembro", u"outubro", u"dezembro", u"januari", u"februari", u"maart", u"mei", u"augustus", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
     u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня", u"июль", u"июля", u"август", u"августа", u"сентябрь",
     u"сентября", u"октябрь", u"октября", u"ноябрь", u"ноября", u"декабрь", u"декабря"};
 // The labels of a volume, an issue or pages that may follow a year, compared
@@ -327,6 +331,8 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
   for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
     const QStringView Ahead = Sentence.first(End + 1);
+    // the word's own period ends no sentence: "Retrieved. May 12, 2023."
+    if (firstWordAt(Ahead.sliced(Ahead.lastIndexOf(u' ') + 1), LaterDateWords) >= 0) continue;
     if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
                     [&](QStringView Word) { return Ahead.endsWith(Word, Qt::CaseInsensitive); }))
       continue;
@@ -1013,12 +1019,25 @@ qsizetype sourceAfterTitle(const String& T, TWord Title) {
   return std::max<qsizetype>(titleEnd(T, Title.At), 0);
 }
 
+// Whether the bare year of the word W may be the title's first word: after
+// the sign that ends a list ("Grundy SM, et al. 2018 AHA/ACC Guideline",
+// "Baas, N.A., Rognes, J.: 2019 ESC Guidelines", "J. Knuuti, W. Wijns, 2019
+// ESC Guidelines"),
+// not after a name without one ("Ferreira, A. L., and M. Kurz 2015") nor
+// before a quoted title ("Ashworth, G. 2014 “Informed consent").
+bool mayOpenTitle(const String& T, TWord W) {
+  const TWord Next = wordAt(T, W.End);
+  const QChar Before = beforeBlanks(T, W.At);
+  return QStringView(u".:,").contains(Before) && !(Next.At < Next.End && opensQuotation(T[Next.At]));
+}
+
 // The parts of T whose author list ends with the word W, an author-year
-// style's year at Year.  A year written bare ("Grundy SM, et al. 2018
-// AHA/ACC Guideline on ...") may as well be the title's first word, so the
-// title is read from it; a closed one ("(2015)", "2009.") the title follows.
+// style's year at Year.  A year written bare that may open the title is
+// read as its first word; a closed one ("(2015)", "2009.") the title
+// follows.
 TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
-  const bool Bare = Year == W.At && std::max(afterYearLetter(T, Year), rangeEnd(T, Year)) == W.End;
+  const bool Bare = Year == W.At && std::max(afterYearLetter(T, Year), rangeEnd(T, Year)) == W.End &&
+                    mayOpenTitle(T, W);
   return {Year, Bare, sourceAfterTitle(T, Bare ? W : wordAt(T, W.End))};
 }
 

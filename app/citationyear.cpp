@@ -78,6 +78,9 @@ constexpr std::initializer_list<QStringView> DetailAbbreviations = {u"p", u"s", 
 // The Russian word for "year" and its abbreviations, which a date writes
 // after its year: "1980 г.", "2019 года".
 constexpr std::initializer_list<QStringView> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
+// The marks of an editors' list, compared without case: "(Eds.)", "ed.".
+constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"editor", u"editors", u"hrsg",
+                                                            u"red", u"réd", u"dir", u"dirs", u"coord", u"ред"};
 // The labels of a volume, compared without case: "Vol. 1987", "V. 1850",
 // "Bd. 12", "Т. 17".
 constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"v", u"bd", u"t", u"т"};
@@ -834,13 +837,20 @@ bool isAuthorListWord(QStringView Word) {
   });
 }
 
+// Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
+bool isEditorMark(QStringView Core) {
+  return std::any_of(EditorMarks.begin(), EditorMarks.end(),
+                     [&](QStringView Mark) { return Core.compare(Mark, Qt::CaseInsensitive) == 0; });
+}
+
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
 // "Crick,"), an initial, a particle or a joining word ("van", "de", "et
 // al.", "&", "and"), a corporate author's word ("Organization"); no
 // number and no other word in lower case.
 bool isAuthorWord(QStringView W) {
   const QStringView Core = nameCore(W);
-  if (Core.isEmpty()) return true;
+  // a dash stands for the author of the entry before: "\u2014\u2014, 2022:"
+  if (Core.isEmpty() || std::all_of(Core.begin(), Core.end(), isDash)) return true;
   if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
   if (!Core.front().isLetter()) return false;
   return Core.front().isUpper() || isAuthorListWord(Core);
@@ -851,7 +861,17 @@ bool isAuthorWord(QStringView W) {
 // "et al.").
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
-  return Core.isEmpty() || isAuthorListWord(Core) || isInitials(W);
+  return Core.isEmpty() || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
+}
+
+// The quotation marks a title is written in, opening and closing:
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
+constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
+    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
+
+bool opensQuotation(QChar C) {
+  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
+                     [&](const auto& Quotes) { return C == Quotes.first; });
 }
 
 // Whether a colon may close an author year at the word W of T: at the
@@ -873,7 +893,8 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
 // Where the year of an author-year citation stands in the word W, closed as
 // those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
 // "(1989-90)", "2015,", "2020:"; or after names, bare before the title's
-// first word ("Aasi J et al 2015 Advanced LIGO"); -1 when W is no such
+// first word ("Aasi J et al 2015 Advanced LIGO", "Kurz 2015 “Mitochondrial");
+// -1 when W is no such
 // year.  A year opening the text before a title ("2019 ESC Guidelines") is
 // none.  ListStart is where the author list begins.
 qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
@@ -882,7 +903,9 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
   if (End == W.End) {
     const TWord Next = wordAt(T, W.End);
-    return W.At > 0 && At == W.At && Next.At < Next.End && T[Next.At].isUpper() ? At : -1;
+    if (Next.At == Next.End) return -1;
+    const qsizetype Title = Next.At + (opensQuotation(T[Next.At]) && Next.At + 1 < Next.End ? 1 : 0);
+    return W.At > 0 && At == W.At && T[Title].isUpper() ? At : -1;
   }
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
@@ -896,7 +919,8 @@ constexpr int NamesAfterInitials = 3;
 
 // Whether the word W, after initials, begins the surname of a list that
 // writes initials first: "E. Davoine,", "N. N. Achasov and", "D. Charles
-// Hair,", "Henry M. Leicester (1967).", not "K. Hospital admissions".
+// Hair,", "Henry M. Leicester (1967).", "M. Kurz 2015 \u201cTitle", not "K.
+// Hospital admissions".
 // Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
 // comma, "et al." or an author-year shows a surname: a title begins there
 // too.
@@ -906,10 +930,14 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
     if (T[W.End - 1] == u',') return true;
     const TWord Next = wordAt(T, W.End);
     if (Next.At == Next.End) return false;
-    const bool YearInParentheses =
-        T[Next.At] == u'(' && authorYearAt(T, Next) >= 0 && (T[Next.End - 1] == u'.' || T[Next.End - 1] == u',');
+    // a year closed by its sign ("(1967)."; not strict, "2016:" too), or bare
+    // before a quoted title
+    const TWord Title = wordAt(T, Next.End);
+    const bool Closed = QStringView(u".,:").contains(T[Next.End - 1]) && (!Strict || T[Next.At] == u'(');
+    const bool Quoted = !Strict && Title.At < Title.End && opensQuotation(T[Title.At]);
+    const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted);
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
-    if (YearInParentheses || nameCore(NextWord) == u"et") return true;
+    if (AuthorYear || nameCore(NextWord) == u"et") return true;
     // "and" joins two names, not "Diagnosis and management"
     const TWord After = wordAt(T, Next.End);
     const bool JoinsLowerCase = isAuthorListWord(nameCore(NextWord)) && After.At < After.End && T[After.At].isLower();
@@ -926,16 +954,6 @@ bool isBareInitials(QStringView W) {
   const QStringView Initials = W.chopped(1);
   return !Initials.isEmpty() && Initials.size() <= 3 &&
          std::all_of(Initials.begin(), Initials.end(), [](QChar C) { return C.isUpper(); });
-}
-
-// The quotation marks a title is written in, opening and closing:
-// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
-constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
-    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
-
-bool opensQuotation(QChar C) {
-  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
-                     [&](const auto& Quotes) { return C == Quotes.first; });
 }
 
 // Where the part after a title quoted from At on begins: after its closing
@@ -1062,7 +1080,7 @@ TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart 
 TCitationParts citationParts(const String& T) {
   // a corporate author ends at its sign, or goes on with the list's year
   const qsizetype Corporate = CorporateAuthorEnd(T);
-  const qsizetype Start = std::max<qsizetype>(Corporate, 0);
+  const qsizetype Start = wordAt(T, std::max<qsizetype>(Corporate, 0)).At;
   if (Corporate > 0 && (T[Corporate - 1] == u'.' || T[Corporate - 1] == u':'))
     return partsFromTitle(T, wordAt(T, Start), Start);
   bool Vancouver = false;

@@ -606,10 +606,10 @@ bool endsAlone(const String& T, qsizetype End) {
 }
 
 // Whether the year at At stands alone: begun as a year and ended free, and
-// no volume, issue, page or later date.
+// no volume ("v. 1880"), issue, page or later date.
 bool standsAlone(const String& T, qsizetype At) {
   return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
-         !afterLaterDateLabel(T, At);
+         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At);
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -770,14 +770,20 @@ bool afterPageLabel(const String& T, qsizetype At) {
 
 // The number before it stands free and is no year, page or date: "2006 (
 // 2007)" is a meeting's date and its proceedings', "p. 27 (2009)" a page,
-// "NK1 (1972)" a name.
+// "NK1 (1972)" a name; a volume with its issue counts ("40/8 (2014)").
 bool closesAfterVolume(const String& T, qsizetype At) {
   qsizetype Open = 0;
-  if (parenthesesEnd(T, At, Open) < 0 || Open == 0 || T[Open - 1] != u' ') return false;
+  const qsizetype Close = parenthesesEnd(T, At, Open);
+  if (Close < 0 || Open == 0 || T[Open - 1] != u' ') return false;
+  // "115 (1987), 34-37" is a volume's issue before the pages
+  if (afterBlanks(T, Close) == u',' && isDigit(afterBlanks(T, T.indexOf(u',', Close) + 1))) return false;
   qsizetype NumberEnd = Open;
   while (NumberEnd > 0 && T[NumberEnd - 1] == u' ') --NumberEnd;
   const qsizetype Digits = digitsBefore(T, NumberEnd);
-  const qsizetype NumberAt = NumberEnd - Digits;
+  qsizetype NumberAt = NumberEnd - Digits;
+  // a volume and its issue: "40/8 (2014)"
+  if (Digits > 0 && NumberAt > 1 && T[NumberAt - 1] == u'/' && isDigit(T[NumberAt - 2]))
+    NumberAt -= 1 + digitsBefore(T, NumberAt - 1);
   if (Digits == 0 || Digits == YearDigits || !beginsFree(T, NumberAt) || afterPageLabel(T, NumberAt)) return false;
   return !afterLaterDateLabel(T, At);
 }
@@ -858,10 +864,11 @@ bool isAuthorWord(QStringView W) {
 
 // Whether W is an initial or initials that go on an author's name: "D.,",
 // "F.H.C.", "J.-P.", "Ch.", or a word that joins two names ("&", "and",
-// "et al.").
+// "et al.", a dash: "Hartono, B. \u2013 Suryani, D.").
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
-  return Core.isEmpty() || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
+  const bool Dash = !Core.isEmpty() && std::all_of(Core.begin(), Core.end(), isDash);
+  return Core.isEmpty() || Dash || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
 }
 
 // The quotation marks a title is written in, opening and closing:
@@ -886,7 +893,10 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   qsizetype Start = End;
   while (Start > 0 && T[Start - 1] != u' ') --Start;
   const QStringView Before = QStringView(T).sliced(Start, End - Start);
-  return QStringView(u".,)").contains(Before.back()) ||
+  const TWord Next = wordAt(T, W.End);
+  // a label of surname and year before the entry: "Greaves 2019: H. Greaves,"
+  const bool Label = Start == ListStart && Next.At < Next.End && isInitials(QStringView(T).sliced(Next.At, Next.End - Next.At));
+  return Label || QStringView(u".,)").contains(Before.back()) ||
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
 
@@ -904,6 +914,7 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   if (End == W.End) {
     const TWord Next = wordAt(T, W.End);
     if (Next.At == Next.End) return -1;
+    if (Next.End == Next.At + 1 && T[Next.At] == u':') return At;
     const qsizetype Title = Next.At + (opensQuotation(T[Next.At]) && Next.At + 1 < Next.End ? 1 : 0);
     return W.At > 0 && At == W.At && T[Title].isUpper() ? At : -1;
   }
@@ -930,10 +941,11 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
     if (T[W.End - 1] == u',') return true;
     const TWord Next = wordAt(T, W.End);
     if (Next.At == Next.End) return false;
-    // a year closed by its sign ("(1967)."; not strict, "2016:" too), or bare
-    // before a quoted title
+    // a year closed by its sign ("(1967).", "2016:"; not strict, "2016." too),
+    // or bare before a quoted title
     const TWord Title = wordAt(T, Next.End);
-    const bool Closed = QStringView(u".,:").contains(T[Next.End - 1]) && (!Strict || T[Next.At] == u'(');
+    const QChar Sign = T[Next.End - 1];
+    const bool Closed = QStringView(u".,:").contains(Sign) && (!Strict || T[Next.At] == u'(' || Sign == u':');
     const bool Quoted = !Strict && Title.At < Title.End && opensQuotation(T[Title.At]);
     const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted);
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
@@ -1115,13 +1127,22 @@ TCitationParts citationParts(const String& T) {
 // volume's year in parentheses wins over an earlier place that is a title's
 // ("Heart failure after the Helsinki Declaration (1964), Int. J. Cardiol. 41
 // (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
-// (2021)").
-Integer placedYear(const String& Text, const TYearSpan& Any, qsizetype From = 0) {
+// (2021)"); a year of the last decades right after an older one is the
+// year after its volume ("Subjects. 1850, 2015, 10").
+Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return 0;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
-  return Text.mid(Overruled ? Volume : Place, YearDigits).toInt();
+  const Integer Year = Text.mid(Overruled ? Volume : Place, YearDigits).toInt();
+  if (Overruled || Plausible.Holds(Year)) return Year;
+  // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001"
+  const qsizetype Next = Place + YearDigits + 1;
+  if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {
+    const Integer Following = Text.mid(Next + 1, YearDigits).toInt();
+    if (Plausible.Holds(Following) && isYearPlace(Text, Next + 1)) return Following;
+  }
+  return Year;
 }
 
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
@@ -1135,7 +1156,7 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   }
   if (Parts.Source > 0) {
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
-    if (const Integer Year = placedYear(Text, Any, Parts.Source)) return Year;
+    if (const Integer Year = placedYear(Text, Any, Plausible, Parts.Source)) return Year;
     if (const Integer Year = firstYear(Text, Any, standsAloneInSource, Parts.Source)) return Year;
     if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYearInSource, Parts.Source)) return Year;
   } else if (Parts.BareYear) {
@@ -1155,7 +1176,7 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
-  if (const Integer Year = placedYear(Text, Any)) return Year;  // 3.
+  if (const Integer Year = placedYear(Text, Any, Plausible)) return Year;  // 3.
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})  // 4.
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
   for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})  // 5.

@@ -702,6 +702,9 @@ bool mayBeYear(const String& T, qsizetype At) {
 
 using TYearTest = bool (*)(const String& T, qsizetype At);
 
+// The four digits at At as a number, read in place.
+Integer yearAt(const String& T, qsizetype At) { return QStringView(T).sliced(At, YearDigits).toInt(); }
+
 // The years a test may take: from Lowest to Highest.
 struct TYearSpan {
   Integer Lowest;
@@ -719,7 +722,7 @@ qsizetype firstYearAt(const String& T, const TYearSpan& Span, TYearTest InPlace,
       ++At;
       continue;
     }
-    if (Digits == YearDigits && Span.Holds(T.mid(At, YearDigits).toInt()) && InPlace(T, At)) return At;
+    if (Digits == YearDigits && Span.Holds(yearAt(T, At)) && InPlace(T, At)) return At;
     At += Digits;
   }
   return -1;
@@ -728,7 +731,7 @@ qsizetype firstYearAt(const String& T, const TYearSpan& Span, TYearTest InPlace,
 // The year firstYearAt finds; 0 when none.
 Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsizetype From = 0) {
   const qsizetype At = firstYearAt(T, Span, InPlace, From);
-  return At < 0 ? 0 : T.mid(At, YearDigits).toInt();
+  return At < 0 ? 0 : yearAt(T, At);
 }
 
 // Whether the number at At stands where pages or a volume's issue do, not
@@ -1134,12 +1137,12 @@ Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Pl
   if (Place < 0) return 0;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
-  const Integer Year = Text.mid(Overruled ? Volume : Place, YearDigits).toInt();
+  const Integer Year = yearAt(Text, Overruled ? Volume : Place);
   if (Overruled || Plausible.Holds(Year)) return Year;
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {
-    const Integer Following = Text.mid(Next + 1, YearDigits).toInt();
+    const Integer Following = yearAt(Text, Next + 1);
     if (Plausible.Holds(Following) && isYearPlace(Text, Next + 1)) return Following;
   }
   return Year;
@@ -1151,7 +1154,7 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   const TCitationParts Parts = citationParts(Text);
   Integer AuthorYear = 0;
   if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
-    const Integer Year = Text.mid(Parts.AuthorYear, YearDigits).toInt();
+    const Integer Year = yearAt(Text, Parts.AuthorYear);
     if (Any.Holds(Year)) AuthorYear = Year;
   }
   if (Parts.Source > 0) {

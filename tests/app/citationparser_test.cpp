@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -571,6 +572,93 @@ TEST(LabelledCitationsTest, KeepTheirAuthorYearJournalAndTypeRates) {
   EXPECT_EQ(rate(Years), 100.0);
   EXPECT_GE(rate(Journals), 91.0);
   EXPECT_EQ(rate(Types), 100.0);
+}
+
+// The citations of tests/app/data/citations/styled.tsv.gz: the project's own
+// table of references rendered through every independent style that Debian
+// ships (its README gives the origin), each with the year and first author
+// the table gives.  Read whole: the file is the project's own, so a missing
+// or short one fails the measure.
+struct TStyledCitation {
+  Integer Year;
+  String Author;  // the first author's surname with its particles, a corporate name whole; "" for none
+  String Style;
+  String Citation;
+};
+
+std::vector<TStyledCitation> styledCitations() {
+  std::vector<TStyledCitation> Result;
+  const QByteArray Path = SourcePath(QStringLiteral("tests/app/data/citations/styled.tsv.gz")).toLocal8Bit();
+  gzFile File = gzopen(Path.constData(), "rb");
+  if (!File) return Result;
+  QByteArray Bytes;
+  char Buffer[1 << 16];
+  for (int Read; (Read = gzread(File, Buffer, sizeof Buffer)) > 0;) Bytes.append(Buffer, Read);
+  gzclose(File);
+  QStringList Lines = String::fromUtf8(Bytes).split(u'\n', Qt::SkipEmptyParts);
+  if (!Lines.isEmpty()) Lines.removeFirst();
+  enum { Year, Author, Style, Id, Citation, Columns };
+  for (const String& Line : Lines) {
+    const QStringList Row = Line.split(u'\t');
+    if (Row.size() == Columns) Result.push_back({Row[Year].toInt(), Row[Author], Row[Style], Row[Citation]});
+  }
+  return Result;
+}
+
+// The author as the catalog compares it: without apostrophes and periods,
+// in any case.
+String comparableAuthor(const String& Author) {
+  String Result = Author;
+  for (const QChar Mark : {QChar(u'\''), QChar(u'\u2019'), QChar(u'\u2018'), QChar(u'.')}) Result.remove(Mark);
+  return Result.toCaseFolded();
+}
+
+// Whether Source opens with Author: the surname, or the corporate name's
+// first word, stands among its first words (after initials or given names).
+bool opensWithAuthor(const String& Source, const String& Author) {
+  constexpr qsizetype AuthorReach = 40;
+  const String First = Author.section(u' ', Author.startsWith(u"van ") || Author.startsWith(u"de ") ? 1 : 0, 0);
+  return !Author.isEmpty() && Source.left(AuthorReach + First.size()).contains(First, Qt::CaseInsensitive);
+}
+
+// The year and the first author over citations in styles that others wrote,
+// beside the plain rule.  The figures must not fall below those the parser
+// reaches (the year right in 97.6% of the citations whose text holds it, the
+// first author in 94.1% of those that open with one), and the citations
+// where the plain rule is right and the parser wrong must not grow; the
+// first of those and of the author's misses are printed with their style.
+TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
+  constexpr Integer MeasuredYear = 2026;
+  constexpr int PrintedMisses = 100;
+  const std::vector<TStyledCitation> Citations = styledCitations();
+  ASSERT_GE(Citations.size(), 100000u);
+  int WithYear = 0, YearRight = 0, PlainOnly = 0, WithAuthor = 0, AuthorRight = 0;
+  for (const TStyledCitation& C : Citations) {
+    const TParsedCitation P = ParseCitationText(C.Citation, DoiResolverPrefix, MeasuredYear);
+    if (C.Citation.contains(QString::number(C.Year))) {
+      ++WithYear;
+      const bool Right = P.Year == C.Year;
+      YearRight += Right;
+      if (!Right && plainRuleYear(C.Citation, MeasuredYear) == C.Year && ++PlainOnly <= PrintedMisses)
+        std::printf("year %d for %d (the plain rule right) [%s]: %s\n", P.Year, C.Year, qPrintable(C.Style),
+                    qPrintable(C.Citation));
+    }
+    if (opensWithAuthor(P.Source, C.Author)) {
+      ++WithAuthor;
+      const bool Right = comparableAuthor(P.Author) == comparableAuthor(C.Author);
+      AuthorRight += Right;
+      if (!Right && WithAuthor - AuthorRight <= PrintedMisses)
+        std::printf("author \"%s\" for \"%s\" [%s]: %s\n", qPrintable(P.Author), qPrintable(C.Author),
+                    qPrintable(C.Style), qPrintable(C.Citation));
+    }
+  }
+  std::printf("%zu styled citations: the year right in %d of %d that hold it (%.2f%%), the plain rule right and the "
+              "parser wrong in %d; the first author right in %d of %d that open with one (%.2f%%)\n",
+              Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
+              100.0 * AuthorRight / WithAuthor);
+  EXPECT_GE(YearRight * 10000LL, WithYear * 9760LL);
+  EXPECT_LE(PlainOnly, 812);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9415LL);
 }
 
 }  // namespace

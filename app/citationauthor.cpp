@@ -14,10 +14,10 @@ namespace {
 
 // The size of the catalog's author column.
 constexpr qsizetype AuthorFieldSize = 100;
-// Compared with the upper-cased word; a particle joins the word after it,
+// Compared without case; a particle joins the word after it,
 // which may be one too: "van der Meer", "de la Torre", "St. John".
-constexpr std::initializer_list<const char*> NameParticles = {"DE",  "DA", "VAN", "VON", "DER", "DEN",
-                                                              "DEL", "LA", "DI",  "ST",  "STE"};
+constexpr std::initializer_list<QStringView> NameParticles = {u"de",  u"da", u"van", u"von", u"der", u"den",
+                                                              u"del", u"la", u"di",  u"st",  u"ste"};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -54,20 +54,12 @@ constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
 // The words that join one author to the next: "Smith and Jones".
 constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"y", u"e", u"и"};
 
-bool isAmong(QStringView Word, std::initializer_list<QStringView> Words) {
-  return std::any_of(Words.begin(), Words.end(),
-                     [&](QStringView Listed) { return Word.compare(Listed, Qt::CaseInsensitive) == 0; });
-}
-
-bool isNameParticle(QStringView Word) {
-  return std::any_of(NameParticles.begin(), NameParticles.end(), [&](const char* Particle) {
-    return Word.compare(QLatin1String(Particle), Qt::CaseInsensitive) == 0;
-  });
-}
+bool isNameParticle(QStringView Word) { return isListedWord(Word, NameParticles); }
 
 // The first words of T, the runs between blanks.
 std::vector<QStringView> leadingWords(const String& T) {
   std::vector<QStringView> Words;
+  Words.reserve(LeadingWords);
   for (qsizetype At = 0; At < T.size() && int(Words.size()) < LeadingWords;) {
     if (T[At] == u' ') {
       ++At;
@@ -138,9 +130,9 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
     const bool Numeral = std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
     if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
     const bool Cyrillic = Core.front().script() == QChar::Script_Cyrillic;
-    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isAmong(Core, CorporateJoiningWords))
+    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords))
       return std::nullopt;
-    Corporate = Corporate || isAmong(Core, CorporateWords);
+    Corporate = Corporate || isListedWord(Core, CorporateWords);
     Name.End = W.end() - Start;
     if (!Acronym) Name.NameEnd = Name.End;
     if (QStringView(u".,;").contains(W.back()) || (W.back() == u':' && Corporate)) break;
@@ -168,7 +160,7 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const QStringView W = Words[I];
   const bool Last = I + 1 >= int(Words.size());
   const QStringView Next = Last ? QStringView() : Words[I + 1];
-  const bool Joins = !Last && isAmong(nameCore(Next), AuthorJoiningWords);
+  const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins;
   if (AfterInitials) return false;
   if (W.endsWith(u'.') || Last) return true;

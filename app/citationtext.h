@@ -6,6 +6,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
+#include <initializer_list>
+
 inline bool isDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 inline bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
 // The hyphen, the Unicode dashes and the minus sign: a page range is written
@@ -26,6 +29,29 @@ inline qsizetype findText(QStringView Text, QStringView Mark, qsizetype From = 0
   for (qsizetype At = Text.indexOf(Mark.front(), From); At >= 0; At = Text.indexOf(Mark.front(), At + 1))
     if (Text.sliced(At).startsWith(Mark)) return At;
   return -1;
+}
+
+// The end of ASCII: the characters below it are told apart by case without
+// a call to the case tables.
+constexpr char16_t AsciiEnd = 0x80;
+
+// C, an ASCII character, in lower case.
+inline char16_t asciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C - u'A' + u'a') : C; }
+
+// Whether A and B may be one character without case: false only for two
+// ASCII characters that differ in either case.
+inline bool mayEqualWithoutCase(QChar A, QChar B) {
+  if (A.unicode() >= AsciiEnd || B.unicode() >= AsciiEnd) return true;
+  return asciiLower(A.unicode()) == asciiLower(B.unicode());
+}
+
+// Whether Word is one of Words, compared without case; the lengths and the
+// first letters are compared first, as most words are none of them.
+inline bool isListedWord(QStringView Word, std::initializer_list<QStringView> Words) {
+  return std::any_of(Words.begin(), Words.end(), [&](QStringView Listed) {
+    return Word.size() == Listed.size() && mayEqualWithoutCase(Word[0], Listed[0]) &&
+           Word.compare(Listed, Qt::CaseInsensitive) == 0;
+  });
 }
 
 // W without the signs around a name: "Smith,", "(Eds.)", "&".

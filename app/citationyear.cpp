@@ -263,20 +263,6 @@ bool beginsYear(const String& T, qsizetype At) {
   return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
 }
 
-// The end of ASCII: the characters below it are told apart by case without
-// a call to the case tables.
-constexpr char16_t AsciiEnd = 0x80;
-
-// C, an ASCII character, in lower case.
-char16_t asciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C - u'A' + u'a') : C; }
-
-// Whether A and B may be one character without case: false only for two
-// ASCII characters that differ in either case.
-bool mayEqualWithoutCase(QChar A, QChar B) {
-  if (A.unicode() >= AsciiEnd || B.unicode() >= AsciiEnd) return true;
-  return asciiLower(A.unicode()) == asciiLower(B.unicode());
-}
-
 // Where in Text the first of Words begins as whole words, compared without
 // case (Cyrillic and accented letters too); -1 when none does.  One walk
 // over the words' starts, each tried only against the words of its first
@@ -847,10 +833,7 @@ bool isAuthorListWord(QStringView Word) {
 }
 
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
-bool isEditorMark(QStringView Core) {
-  return std::any_of(EditorMarks.begin(), EditorMarks.end(),
-                     [&](QStringView Mark) { return Core.compare(Mark, Qt::CaseInsensitive) == 0; });
-}
+bool isEditorMark(QStringView Core) { return isListedWord(Core, EditorMarks); }
 
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
 // "Crick,"), an initial, a particle or a joining word ("van", "de", "et

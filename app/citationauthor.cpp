@@ -26,6 +26,10 @@ constexpr int PossessiveLength = 3;
 constexpr int LeadingWords = 32;
 // How many words a corporate author's name may take.
 constexpr int CorporateNameWords = 24;
+// Whether a list of names in full without middle initials writes the given
+// names first ("Juhani Knuuti, William Wijns") rather than last ("Knuuti
+// Juhani, Wijns William").
+constexpr bool GivenNamesFirstUsually = false;
 // How many given names and initials may stand before a surname ("Mary Ellen
 // K. Smith").
 constexpr int NamesBeforeSurname = 3;
@@ -54,9 +58,14 @@ constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
 // The words that join one author to the next: "Smith and Jones".
 constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"y", u"e", u"и"};
 
-bool isNameParticle(QStringView Word) { return isListedWord(Word, NameParticles); }
+// Word may keep the slash that ends an author: "de/" of "Marieke de/Hall,".
+bool isNameParticle(QStringView Word) {
+  return isListedWord(Word.endsWith(u'/') ? Word.chopped(1) : Word, NameParticles);
+}
 
-// The first words of T, the runs between blanks.
+// The first words of T, the runs between blanks; a slash between two
+// authors ends a word with it ("Pettersen/Cole," gives "Pettersen/" and
+// "Cole,").
 std::vector<QStringView> leadingWords(const String& T) {
   std::vector<QStringView> Words;
   Words.reserve(LeadingWords);
@@ -65,8 +74,8 @@ std::vector<QStringView> leadingWords(const String& T) {
       ++At;
       continue;
     }
-    qsizetype End = T.indexOf(u' ', At);
-    if (End < 0) End = T.size();
+    qsizetype End = At;
+    while (End < T.size() && T[End] != u' ' && (End == At || T[End - 1] != u'/')) ++End;
     Words.push_back(QStringView(T).sliced(At, End - At));
     At = End;
   }
@@ -77,8 +86,9 @@ bool hasLower(QStringView W) {
   return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
 }
 
-// Whether the last character of W ends an author's name: "Smith,", "Smith;".
-bool endsWithAuthorSign(QStringView W) { return W.endsWith(u',') || W.endsWith(u';'); }
+// Whether the last character of W ends an author's name: "Smith,",
+// "Smith;", "Smith/".
+bool endsWithAuthorSign(QStringView W) { return W.endsWith(u',') || W.endsWith(u';') || W.endsWith(u'/'); }
 
 // Whether W is a name: letters with hyphens and apostrophes, capitalised
 // ("Knuuti", "Smith-Jones", "O'Brien") or in capitals ("KNUUTI"), not
@@ -119,7 +129,7 @@ struct TCorporateName {
 // Global Outcomes (KDIGO) CKD Work Group.", "World Health Organization
 // 2022:".  None when Words open with a person or a title.
 std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Words) {
-  bool Corporate = false;
+  qsizetype CorporateEnd = 0;  // after the last corporate word
   TCorporateName Name;
   const QChar* Start = Words.front().begin();
   for (int I = 0; I < int(Words.size()) && I < CorporateNameWords; ++I) {
@@ -130,21 +140,27 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
     const bool Numeral = std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
     if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
     const bool Cyrillic = Core.front().script() == QChar::Script_Cyrillic;
-    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords))
-      return std::nullopt;
-    Corporate = Corporate || isListedWord(Core, CorporateWords);
+    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords)) {
+      // a title without a sign before it: "World Health Organization WHO guidelines on ..."
+      if (CorporateEnd == 0) return std::nullopt;
+      Name.NameEnd = Name.End = CorporateEnd;
+      break;
+    }
+    if (isListedWord(Core, CorporateWords)) CorporateEnd = Core.end() - Start;
     Name.End = W.end() - Start;
     if (!Acronym) Name.NameEnd = Name.End;
-    if (QStringView(u".,;").contains(W.back()) || (W.back() == u':' && Corporate)) break;
+    if (QStringView(u".,;").contains(W.back()) || (W.back() == u':' && CorporateEnd > 0)) break;
   }
-  if (!Corporate) return std::nullopt;
+  if (CorporateEnd == 0) return std::nullopt;
   return Name;
 }
 
-// Whether Words[I] opens a name, or no word is left: "Wijns" of "Knuuti,
-// Wijns", "de" of "and de Vries", "W." of "& W. Wijns".
+// Whether Words[I] opens a name or a quoted title, or no word is left:
+// "Wijns" of "Knuuti, Wijns", "de" of "and de Vries", "W." of "& W. Wijns",
+// "“Adherencia" of "L. de la Cruz, “Adherencia".
 bool opensName(const std::vector<QStringView>& Words, int I) {
   if (I >= int(Words.size())) return true;
+  if (QStringView(u"\u201c\u2018\u00ab\u201e").contains(Words[I].front())) return true;
   const QStringView Core = nameCore(Words[I]);
   return !Core.isEmpty() && (Core.front().isUpper() || isNameParticle(Core));
 }
@@ -152,8 +168,8 @@ bool opensName(const std::vector<QStringView>& Words, int I) {
 // Whether the name Words[I] ends the first author, by what follows it: its
 // sign and the next author ("Knuuti, W. Wijns", "Knuuti, et al."), a joining
 // word and a name ("Smith and K. Jones", "Smith et al."), a year or its
-// parenthesis ("J. Knuuti 2020", "Smith (2020)"), or the period of the
-// list's end.  After a middle initial only a sign and the
+// parenthesis ("J. Knuuti 2020", "Smith (2020)"), or the period or colon
+// of the list's end.  After a middle initial only a sign and the
 // next author do: "Knuuti J. Diabetes and Obesity." and "Smith J. Trial
 // 2019" are a surname, its initial and a title.
 bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterInitials) {
@@ -163,7 +179,7 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins;
   if (AfterInitials) return false;
-  if (W.endsWith(u'.') || Last) return true;
+  if (W.endsWith(u'.') || W.endsWith(u':') || Last) return true;
   const bool EtAl = Joins && I + 2 < int(Words.size()) && Words[I + 2].startsWith(u"al");
   if (Joins) return EtAl || opensName(Words, I + 2);
   return isDigit(Next.front()) || Next.front() == u'(';
@@ -197,6 +213,35 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
   return std::nullopt;
 }
 
+// Whether a list that writes names in full ("Juhani Knuuti," or "Knuuti
+// Juhani,") writes the given names first, by the place of its middle
+// initials, between the names ("Juhani K. Knuuti,") or after them ("Cole
+// Dorothy M.,"), of a surname in capitals ("Juhani KNUUTI", "KNUUTI
+// Juhani") or of a particle ("Vincent van Gogh"); without any, by the more
+// usual order.
+bool givenNamesFirst(const std::vector<QStringView>& Words) {
+  int Names = 0;  // of the author so far
+  bool Capitals = false;  // the last name was written in capitals
+  for (const QStringView W : Words) {
+    if (isInitials(W)) {
+      if (Names >= 2) return false;
+      if (Names == 1 && !endsWithAuthorSign(W)) return true;
+      Names = 0;
+      continue;
+    }
+    const bool Particle = isNameParticle(nameCore(W));
+    if (!isName(W) && !Particle) break;
+    // a surname in capitals, or its particle, after a given name: "Juhani KNUUTI", "Vincent van Gogh"
+    const bool InCapitals = !Particle && !hasLower(nameCore(W));
+    if (Names >= 1 && (Particle || InCapitals) && !Capitals) return true;
+    if (Names >= 1 && Capitals && !InCapitals) return false;
+    Capitals = InCapitals;
+    ++Names;
+    if (endsWithAuthorSign(W) || W.endsWith(u'.')) Names = 0;
+  }
+  return GivenNamesFirstUsually;
+}
+
 // Where the first author's surname is among Words, when the style writes
 // initials or given names before it: "J. Knuuti,", "JM Smith,", "Juhani
 // KNUUTI,", "Vincent van Gogh and"; nothing when it writes the surname first.
@@ -216,7 +261,38 @@ std::optional<std::pair<int, int>> surnameAfterGivenNames(const std::vector<QStr
   }
   // a given name written in full: capitalised, without a sign after it
   if (!isName(First) || !hasLower(First) || First.back() != nameCore(First).back()) return std::nullopt;
+  if (!givenNamesFirst(Words)) return std::nullopt;
   return surnameAfterNames(Words, 1);
+}
+
+// Where the particles are among Words that a surname-first list writes
+// after the first author's given names or initials: "de" of "Vries M de,"
+// and "Vries, Maarten de,", "van der" of "Meer, A. van der;"; nothing when
+// the author's name holds none.
+std::optional<std::pair<int, int>> particlesAfterGivenNames(const std::vector<QStringView>& Words) {
+  if (QStringView(u".;/").contains(Words.front().back()) || isNameParticle(nameCore(Words.front())))
+    return std::nullopt;
+  int Start = -1;
+  for (int I = 1; I < int(Words.size()) && I <= NamesBeforeSurname + 1; ++I) {
+    const QStringView W = Words[I];
+    if (isNameParticle(nameCore(W))) {
+      if (Start < 0) Start = I;
+      const bool Last = I + 1 == int(Words.size());
+      if (Last || endsWithAuthorSign(W) || W.endsWith(u'.') ||
+          isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords))
+        return std::pair{Start, I};
+      continue;
+    }
+    // a word after the particles, or the author's end before any: "Smith J. De novo", "Smith J, de Vries M"
+    if (Start >= 0 || endsWithAuthorSign(W)) return std::nullopt;
+    if (!isInitials(W) && !isBareInitials(W) && !(isName(W) && !W.endsWith(u'.'))) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The words of Words from First to Last as they stand in the text.
+QStringView wordSpan(const std::vector<QStringView>& Words, int First, int Last) {
+  return QStringView(Words[First].begin(), Words[Last].end());
 }
 
 void removeApostrophes(String& W) {
@@ -250,12 +326,13 @@ String surnameFirst(const String& T, qsizetype From) {
 }
 
 // The surname as the catalog stores it: without apostrophes and periods,
-// up to a comma ("Chen, Y." styles end it so).
+// up to the sign that ends it: a comma ("Chen, Y." styles end it so), a
+// semicolon, a colon or a slash ("Pettersen/Cole").
 String storedSurname(String W) {
   removeApostrophes(W);
   W = DeleteAllChars(W, u'.');
-  const qsizetype Comma = W.indexOf(u',');
-  if (Comma >= 0) W.truncate(Comma);
+  for (const QChar End : {QChar(u','), QChar(u';'), QChar(u':'), QChar(u'/')})
+    if (const qsizetype At = W.indexOf(End); At >= 0) W.truncate(At);
   return Trim(W);
 }
 
@@ -275,10 +352,13 @@ String CitationAuthor(const String& Text) {
     const QStringView Name = nameCore(QStringView(Words.front().begin(), Corporate->NameEnd));
     return Trim(Name.left(AuthorFieldSize).toString());
   }
-  if (const auto Surname = surnameAfterGivenNames(Words)) {
-    const QStringView First = Words[Surname->first];
-    const QStringView Last = Words[Surname->second];
-    return storedSurname(String(First.begin(), Last.end() - First.begin()));
+  if (const auto Surname = surnameAfterGivenNames(Words))
+    return storedSurname(wordSpan(Words, Surname->first, Surname->second).toString());
+  const String Surname = storedSurname(surnameFirst(Text, 0));
+  if (const auto Particles = particlesAfterGivenNames(Words)) {
+    QStringView Written = nameCore(wordSpan(Words, Particles->first, Particles->second));
+    if (Written.endsWith(u'/')) Written.chop(1);
+    return Written.toString() + u' ' + Surname;
   }
-  return storedSurname(surnameFirst(Text, 0));
+  return Surname;
 }

@@ -145,9 +145,10 @@ QStringView trimmedView(QStringView S) {
 }
 
 // How much of T the number a reference list puts before each citation
-// takes, with the blanks after it ("139. Smith J", "[12] Smith J", "(12)
-// Smith J", "12) Smith J", "12 Smith J"); 0 when T begins with none.  A
-// number followed by more digits ("1.5 Tesla", "12 2019 update") is none.
+// takes, with the blanks and a lone period after it ("139. Smith J",
+// "[12] Smith J", "[12]. Smith J", "(12) Smith J", "12) Smith J", "12 Smith
+// J", "25 . Smith J", "18.Smith J"); 0 when T begins with none.  A number
+// followed by more digits ("1.5 Tesla", "12 2019 update") is none.
 qsizetype listMarkerLength(QStringView T) {
   const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
   const qsizetype First = Bracketed ? 1 : 0;
@@ -163,10 +164,13 @@ qsizetype listMarkerLength(QStringView T) {
   else if (T[Sign] == u' ')
     Marker = Digits <= BlankListNumberDigits;
   else
-    Marker = (T[Sign] == u'.' || T[Sign] == u')') && BlankAfterSign;
+    Marker = (T[Sign] == u'.' || T[Sign] == u')') &&
+             (BlankAfterSign || (T[Sign] == u'.' && Sign + 1 < T.size() && T[Sign + 1].isUpper()));
   if (!Marker) return 0;
   qsizetype Rest = Sign + 1;
   while (Rest < T.size() && IsBlank(T[Rest])) ++Rest;
+  if (Rest + 1 < T.size() && T[Rest] == u'.' && IsBlank(T[Rest + 1]))
+    for (++Rest; Rest < T.size() && IsBlank(T[Rest]);) ++Rest;
   return Rest == T.size() || isDigit(T[Rest]) ? 0 : Rest;
 }
 

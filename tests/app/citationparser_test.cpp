@@ -71,7 +71,7 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
       {"a label in mixed case", "Smith J. Title. Lancet. 2019;1:2. dOI: 10.1/x", "10.1/x",
        "Smith J. Title. Lancet. 2019;1:2.", "Smith", 2019},
       {"label opening the text leaves it whole", "DOI: 10.1/x Smith J. Title. 2019;1:2", "10.1/x",
-       "DOI: 10.1/x Smith J. Title. 2019;1:2", "DOI:", 2019},
+       "DOI: 10.1/x Smith J. Title. 2019;1:2", "DOI", 2019},
       {"resolver address keeps its final period", "Smith J. Title. Lancet. 2020;1:2. https://doi.org/10.1/x.",
        "10.1/x.", "Smith J. Title. Lancet. 2020;1:2.", "Smith", 2020},
       {"address before the label wins", "Smith J. https://doi.org/10.2/b Title. doi: 10.1/a", "10.2/b",
@@ -362,20 +362,39 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"initials first before two particles", "R. de la Torre, Title, 2019.", "de la Torre"},
       {"initials first before an apostrophe", "J. O'Brien, K. Lee, Title, 2019.", "OBrien"},
       {"given name first in capitals", "Juhani KNUUTI, William WIJNS, Title, 2020.", "KNUUTI"},
-      {"given name first with a joining word", "Juhani Knuuti and William Wijns. 2020. Title.", "Knuuti"},
+      {"given name first with a joining word", "Juhani KNUUTI and William WIJNS. 2020. Title.", "KNUUTI"},
       {"given name first with a middle initial", "Juhani K. Knuuti, William Wijns, Title, 2020.", "Knuuti"},
       {"given name first before a particle", "Vincent van Gogh, Letters, 2019.", "van Gogh"},
-      {"given name first before a year", "Juhani Knuuti (2020) Title.", "Knuuti"},
+      {"given name first before a year", "Vincent van Gogh (2020) Title.", "van Gogh"},
+      {"names in full without initials are surname first", "Knuuti Juhani, Wijns William. Title. 2020.", "Knuuti"},
+      {"surname first before a given name and its initial", "Pettersen Harald, Cole Dorothy M. Title. 2020.",
+       "Pettersen"},
       {"surname first in capitals", "KNUUTI, J.; WIJNS, W. Title. 2020.", "KNUUTI"},
       {"surname first with the given name", "Knuuti, Juhani, and William Wijns. 2020. Title.", "Knuuti"},
       {"surname first in capitals before the given name", "KNUUTI Juhani, WIJNS William. Title. 2020.", "KNUUTI"},
       {"surname first before initials and a title", "Smith J. Heart and Lung Transplantation. 2019;1.", "Smith"},
       {"surname first before initials and a title with a number", "Smith J. Trial 2019. Lancet 1.", "Smith"},
       {"surname first before initials and a book", "Kasper DL. Principles. New York: McGraw-Hill; 2015.", "Kasper"},
+      {"surname first before initials and a particle", "Vries M de, Ahmed S. Title. 2020.", "de Vries"},
+      {"surname first before initials and two particles", "Meer, A. van der; Bos, H. Title. 2020.", "van der Meer"},
+      {"surname first before a given name and a particle", "Dijk, Joost van, and Marleen Smit. 2020. Title.",
+       "van Dijk"},
+      {"particles ending the title's first word are no surname's", "Smith J. De novo mutations. 2020.", "Smith"},
+      {"particles of the second author are not the first's", "Smith J, de Vries M. Title. 2020.", "Smith"},
+      {"authors joined by a slash", "Pettersen/Cole, Title, 2020.", "Pettersen"},
+      {"authors joined by a slash after a particle", "Jong, Marieke de/Hall, Andrew (2021) Title.", "de Jong"},
+      {"initials first before a colon", "L. de la Cruz: \xe2\x80\x9c" "Adherencia,\xe2\x80\x9d (2016).", "de la Cruz"},
+      {"initials first before a quoted title", "L. de la Cruz, \xe2\x80\x9c" "Adherencia,\xe2\x80\x9d 2016.",
+       "de la Cruz"},
+      {"a list number glued to the author", "18.Smith J, Jones K. Title. 2020.", "Smith"},
+      {"a list number in brackets with a period", "[23]. Ferreira A, Jones K. Title. 2020.", "Ferreira"},
+      {"a list number with a lone period", "25 . Hartmann F, Jones K. Title. 2020.", "Hartmann"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
        "American Diabetes Association"},
       {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",
        "World Health Organization"},
+      {"a corporate author before a title without a sign", "World Health Organization WHO guidelines on hand "
+       "hygiene. Geneva; 2021.", "World Health Organization"},
       {"a corporate author with joining words", "National Institute for Health and Care Excellence. "
        "Hypertension in adults. 2019.", "National Institute for Health and Care Excellence"},
       {"a corporate author in Cyrillic", "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd0\xb9\xd1\x81\xd0\xba"
@@ -613,18 +632,20 @@ String comparableAuthor(const String& Author) {
   return Result.toCaseFolded();
 }
 
-// Whether Source opens with Author: the surname, or the corporate name's
-// first word, stands among its first words (after initials or given names).
+// Whether Source opens with Author: the surname without its particles in
+// lower case ("Jong" of "de Jong"), or the corporate name's first word,
+// stands among its first words (after initials or given names).
 bool opensWithAuthor(const String& Source, const String& Author) {
   constexpr qsizetype AuthorReach = 40;
-  const String First = Author.section(u' ', Author.startsWith(u"van ") || Author.startsWith(u"de ") ? 1 : 0, 0);
-  return !Author.isEmpty() && Source.left(AuthorReach + First.size()).contains(First, Qt::CaseInsensitive);
+  const QStringList Words = Author.split(u' ', Qt::SkipEmptyParts);
+  const auto First = std::find_if(Words.begin(), Words.end(), [](const String& W) { return !W.front().isLower(); });
+  return First != Words.end() && Source.left(AuthorReach + First->size()).contains(*First, Qt::CaseInsensitive);
 }
 
 // The year and the first author over citations in styles that others wrote,
 // beside the plain rule.  The figures must not fall below those the parser
 // reaches (the year right in 97.6% of the citations whose text holds it, the
-// first author in 94.1% of those that open with one), and the citations
+// first author in 97.0% of those that open with one), and the citations
 // where the plain rule is right and the parser wrong must not grow; the
 // first of those and of the author's misses are printed with their style.
 TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
@@ -657,8 +678,8 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9760LL);
-  EXPECT_LE(PlainOnly, 812);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9415LL);
+  EXPECT_LE(PlainOnly, 809);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9700LL);
 }
 
 }  // namespace

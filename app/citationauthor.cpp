@@ -55,8 +55,9 @@ constexpr std::initializer_list<QStringView> CorporateWords = {
 constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
     u"of", u"for", u"and", u"the", u"on", u"in", u"de", u"des", u"du", u"la", u"le", u"für", u"und", u"der", u"y",
     u"del", u"di", u"et", u"&", u"по", u"и"};
-// The words that join one author to the next: "Smith and Jones".
-constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"y", u"e", u"и"};
+// The words that join one author to the next: "Smith and Jones", "Smith u. a.".
+constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"u",
+                                                                   u"y",   u"e", u"и"};
 
 // Word may keep the slash that ends an author: "de/" of "Marieke de/Hall,".
 bool isNameParticle(QStringView Word) {
@@ -138,10 +139,11 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
     if (Core.isEmpty()) return std::nullopt;
     const bool Acronym = I > 0 && isAcronymInParentheses(W);
     const bool Numeral = std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
-    if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
     const bool Cyrillic = Core.front().script() == QChar::Script_Cyrillic;
-    if (!Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords)) {
-      // a title without a sign before it: "World Health Organization WHO guidelines on ..."
+    const bool Lower = !Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords);
+    if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
+    if (Lower) {
+      // a title without a sign before it: "World Health Organization WHO guidelines on"
       if (CorporateEnd == 0) return std::nullopt;
       Name.NameEnd = Name.End = CorporateEnd;
       break;
@@ -231,6 +233,8 @@ bool givenNamesFirst(const std::vector<QStringView>& Words) {
     }
     const bool Particle = isNameParticle(nameCore(W));
     if (!isName(W) && !Particle) break;
+    // a particle that ends the author follows the given names: "Vries Maarten de,"
+    if (Particle && (endsWithAuthorSign(W) || W.endsWith(u'.'))) return false;
     // a surname in capitals, or its particle, after a given name: "Juhani KNUUTI", "Vincent van Gogh"
     const bool InCapitals = !Particle && !hasLower(nameCore(W));
     if (Names >= 1 && (Particle || InCapitals) && !Capitals) return true;
@@ -327,12 +331,15 @@ String surnameFirst(const String& T, qsizetype From) {
 
 // The surname as the catalog stores it: without apostrophes and periods,
 // up to the sign that ends it: a comma ("Chen, Y." styles end it so), a
-// semicolon, a colon or a slash ("Pettersen/Cole").
+// semicolon, a colon or a slash ("Pettersen/Cole"), and without an initial
+// glued to it ("WhitfieldR.,").
 String storedSurname(String W) {
   removeApostrophes(W);
-  W = DeleteAllChars(W, u'.');
   for (const QChar End : {QChar(u','), QChar(u';'), QChar(u':'), QChar(u'/')})
     if (const qsizetype At = W.indexOf(End); At >= 0) W.truncate(At);
+  const qsizetype N = W.size();
+  if (N > 2 && W[N - 1] == u'.' && W[N - 2].isUpper() && W[N - 3].isLower()) W.chop(2);
+  W = DeleteAllChars(W, u'.');
   return Trim(W);
 }
 

@@ -382,6 +382,10 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"particles ending the title's first word are no surname's", "Smith J. De novo mutations. 2020.", "Smith"},
       {"particles of the second author are not the first's", "Smith J, de Vries M. Title. 2020.", "Smith"},
       {"authors joined by a slash", "Pettersen/Cole, Title, 2020.", "Pettersen"},
+      {"an initial glued to the surname", "[2] WhitfieldR., OkonkwoC., 'Title', Heart, (2015).", "Whitfield"},
+      {"a German et al.", "Meer, Anke van der u. a.: Title, in: Journal 31 (2014).", "van der Meer"},
+      {"a particle after a given name written surname first", "Vries Maarten de, Ahmed Samira et Brookes "
+       "Oliver, Title, 2020.", "de Vries"},
       {"authors joined by a slash after a particle", "Jong, Marieke de/Hall, Andrew (2021) Title.", "de Jong"},
       {"initials first before a colon", "L. de la Cruz: \xe2\x80\x9c" "Adherencia,\xe2\x80\x9d (2016).", "de la Cruz"},
       {"initials first before a quoted title", "L. de la Cruz, \xe2\x80\x9c" "Adherencia,\xe2\x80\x9d 2016.",
@@ -645,7 +649,7 @@ bool opensWithAuthor(const String& Source, const String& Author) {
 // The year and the first author over citations in styles that others wrote,
 // beside the plain rule.  The figures must not fall below those the parser
 // reaches (the year right in 97.6% of the citations whose text holds it, the
-// first author in 97.0% of those that open with one), and the citations
+// first author in 97.1% of those that open with one), and the citations
 // where the plain rule is right and the parser wrong must not grow; the
 // first of those and of the author's misses are printed with their style.
 TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
@@ -679,7 +683,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9760LL);
   EXPECT_LE(PlainOnly, 809);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9700LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9710LL);
 }
 
 }  // namespace

@@ -759,7 +759,9 @@ bool afterPageLabel(const String& T, qsizetype At) {
 
 // The number before it stands free and is no year, page or date: "2006 (
 // 2007)" is a meeting's date and its proceedings', "p. 27 (2009)" a page,
-// "NK1 (1972)" a name; a volume with its issue counts ("40/8 (2014)").
+// "NK1 (1972)" a name; a volume with its issue ("40/8 (2014)"), and pages
+// after the volume ("1850, 2089–2097 (2015)", "1850, 2089 (2015)": no date
+// after its year), count.
 bool closesAfterVolume(const String& T, qsizetype At) {
   qsizetype Open = 0;
   const qsizetype Close = parenthesesEnd(T, At, Open);
@@ -770,10 +772,12 @@ bool closesAfterVolume(const String& T, qsizetype At) {
   while (NumberEnd > 0 && T[NumberEnd - 1] == u' ') --NumberEnd;
   const qsizetype Digits = digitsBefore(T, NumberEnd);
   qsizetype NumberAt = NumberEnd - Digits;
-  // a volume and its issue: "40/8 (2014)"
-  if (Digits > 0 && NumberAt > 1 && T[NumberAt - 1] == u'/' && isDigit(T[NumberAt - 2]))
+  // a volume and its issue, or a page range: "40/8 (2014)", "2089–2097 (2015)"
+  if (Digits > 0 && NumberAt > 1 && (T[NumberAt - 1] == u'/' || isDash(T[NumberAt - 1])) &&
+      isDigit(T[NumberAt - 2]))
     NumberAt -= 1 + digitsBefore(T, NumberAt - 1);
-  if (Digits == 0 || Digits == YearDigits || !beginsFree(T, NumberAt) || afterPageLabel(T, NumberAt)) return false;
+  const bool Date = Digits == YearDigits && yearAt(T, NumberEnd - Digits) <= yearAt(T, At);
+  if (Digits == 0 || Date || !beginsFree(T, NumberAt) || afterPageLabel(T, NumberAt)) return false;
   return !afterLaterDateLabel(T, At);
 }
 
@@ -784,12 +788,21 @@ bool inWordParentheses(const String& T, qsizetype At) {
   return parenthesesEnd(T, At, Open) >= 0 && Open > 0 && beforeBlanks(T, Open).isLetter();
 }
 
+// Whether the year at At stands in parentheses within a title, a word
+// before it and a subtitle in lower case after it: "the Helsinki
+// Declaration (1964): a review", not "Kurz, Matthias (2015): Mitochondrial".
+bool inTitleParentheses(const String& T, qsizetype At) {
+  if (!inWordParentheses(T, At)) return false;
+  const qsizetype Close = At + YearDigits;
+  return Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':' && beforeLowerCaseWord(T, Close + 2);
+}
+
 // Whether the number at At is the volume of the source whose year in
 // parentheses is at Volume: only numbers, blanks and signs part them
-// ("1880, 012001 (2021)").
+// ("1880, 012001 (2021)", "1850, 2089–2097 (2015)").
 bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
   return std::all_of(T.begin() + At, T.begin() + Volume,
-                     [](QChar C) { return isDigit(C) || QStringView(u" ,:;(").contains(C); });
+                     [](QChar C) { return isDigit(C) || isDash(C) || QStringView(u" ,:;(").contains(C); });
 }
 
 // Whether only blanks part the number at At from another: a volume before
@@ -908,6 +921,8 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I)
     if (!Closers.contains(T[I])) return -1;
+  // a volume before its pages: "Biochimica et Biophysica Acta 1850, 2089 (2015)"
+  if (At == W.At && T[W.End - 1] == u',' && isDigit(afterBlanks(T, W.End))) return -1;
   return At;
 }
 
@@ -1120,6 +1135,13 @@ Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Pl
   if (Place < 0) return 0;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
+  if (!Overruled && inTitleParentheses(Text, Place)) {
+    // a title's year gives way to one at a year's place after it: "after the
+    // Helsinki Declaration (1964): a review, J Med Ethics 40, 2014, 515-520"
+    for (const TYearTest Test : {isYearPlace, standsAlone})
+      if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0)
+        return yearAt(Text, Later);
+  }
   const Integer Year = yearAt(Text, Overruled ? Volume : Place);
   if (Overruled || Plausible.Holds(Year)) return Year;
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001"

@@ -399,6 +399,17 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an epub date of one-digit month and day", "Hasson CJ. Energy margins. J Neurophysiol. Epub 2019/3/1.", 2019},
       {"a year before an access date", "World Health Organization. Hepatitis B fact sheet. 2018. Accessed "
        "3/13/2019.", 2018},
+      {"a subtitle after a title's year in parentheses", "G. Ashworth, Informed consent after the Helsinki "
+       "Declaration (1964): a review, Journal of Medical Ethics 40, 2014, 515\xe2\x80\x93" "520.", 2014},
+      {"an author's year in parentheses before a volume", "Ferreira, Ana Lu\xc3\xad" "sa / Kurz, Matthias (2015): "
+       "Mitochondrial permeability transition, in: Biochimica et Biophysica Acta 1850 (10): 2089\xe2\x80\x93" "2097.",
+       2015},
+      {"a volume of four digits before its pages", "15. Ferreira, AL & Kurz, M. Mitochondrial permeability "
+       "transition. Biochimica et Biophysica Acta 1850, 2089\xe2\x80\x93" "2097 (2015).", 2015},
+      {"a volume of four digits before its first page", "A. L. Ferreira and M. Kurz, Biochimica et Biophysica Acta "
+       "1850, 2089 (2015).", 2015},
+      {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
+       "2006 (2007). Berlin: Springer.", 2007},
   };
   expectYears(Cases);
 }

@@ -1130,27 +1130,40 @@ TCitationParts citationParts(const String& T) {
 // (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
 // (2021)"); a year of the last decades right after an older one is the
 // year after its volume ("Subjects. 1850, 2015, 10").
-Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
+qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
-  if (Place < 0) return 0;
+  if (Place < 0) return -1;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
-  if (!Overruled && inTitleParentheses(Text, Place)) {
+  if (Overruled) return Volume;
+  if (inTitleParentheses(Text, Place)) {
     // a title's year gives way to one at a year's place after it: "after the
     // Helsinki Declaration (1964): a review, J Med Ethics 40, 2014, 515-520"
     for (const TYearTest Test : {isYearPlace, standsAlone})
-      if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0)
-        return yearAt(Text, Later);
+      if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
   }
-  const Integer Year = yearAt(Text, Overruled ? Volume : Place);
-  if (Overruled || Plausible.Holds(Year)) return Year;
+  if (Plausible.Holds(yearAt(Text, Place))) return Place;
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {
-    const Integer Following = yearAt(Text, Next + 1);
-    if (Plausible.Holds(Following) && isYearPlace(Text, Next + 1)) return Following;
+    if (Plausible.Holds(yearAt(Text, Next + 1)) && isYearPlace(Text, Next + 1)) return Next + 1;
   }
-  return Year;
+  return Place;
+}
+
+Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
+  const qsizetype At = placedYearAt(Text, Any, Plausible, From);
+  return At < 0 ? 0 : yearAt(Text, At);
+}
+
+// Whether the number at At is followed by another, as a volume by its
+// issue or article: "1880, 012001", "2019: 7012345", "1850, 10"; not by a
+// page range, as a year may be ("1989, 14-23").
+bool beforeNumber(const String& T, qsizetype At) {
+  qsizetype After = At + YearDigits;
+  while (After < T.size() && QStringView(u" ,:").contains(T[After])) ++After;
+  const qsizetype End = After + digitsAt(T, After);
+  return After > At + YearDigits && End > After && (End == T.size() || !isDash(T[End]));
 }
 
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
@@ -1164,7 +1177,13 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   }
   if (Parts.Source > 0) {
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
-    if (const Integer Year = placedYear(Text, Any, Plausible, Parts.Source)) return Year;
+    if (const qsizetype At = placedYearAt(Text, Any, Plausible, Parts.Source); At >= 0) {
+      // a number before the year that may open the title, followed by another,
+      // is the source's volume: "Suryani D. 2021 A low-cost sensor. J Phys Conf
+      // Ser 1880, 012001"
+      const Integer Year = yearAt(Text, At);
+      return Year < AuthorYear && beforeNumber(Text, At) ? AuthorYear : Year;
+    }
     if (const Integer Year = firstYear(Text, Any, standsAloneInSource, Parts.Source)) return Year;
     if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYearInSource, Parts.Source)) return Year;
   } else if (Parts.BareYear) {

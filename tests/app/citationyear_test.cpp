@@ -408,6 +408,10 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "transition. Biochimica et Biophysica Acta 1850, 2089\xe2\x80\x93" "2097 (2015).", 2015},
       {"a volume of four digits before its first page", "A. L. Ferreira and M. Kurz, Biochimica et Biophysica Acta "
        "1850, 2089 (2015).", 2015},
+      {"a bare author year before an older volume and its article", "Hartono B, Suryani D. 2021 A low-cost "
+       "sensor. Journal of Physics: Conference Series 1880, 012001.", 2021},
+      {"a guideline's year before the source's", "Knuuti J, Wijns W. 2019 ESC Guidelines. Eur Heart J 2020, 41.",
+       2020},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -55,9 +55,6 @@ constexpr std::initializer_list<QStringView> CorporateWords = {
 constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
     u"of", u"for", u"and", u"the", u"on", u"in", u"de", u"des", u"du", u"la", u"le", u"für", u"und", u"der", u"y",
     u"del", u"di", u"et", u"&", u"по", u"и"};
-// The words that join one author to the next: "Smith and Jones", "Smith u. a.".
-constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"&", u"et", u"und", u"u",
-                                                                   u"y",   u"e", u"и"};
 
 // Word may keep the slash that ends an author: "de/" of "Marieke de/Hall,".
 bool isNameParticle(QStringView Word) {

@@ -54,6 +54,10 @@ inline bool isListedWord(QStringView Word, std::initializer_list<QStringView> Wo
   });
 }
 
+// The words that join one author to the next, compared without case:
+// "Smith and Jones", "Smith u. a." (and "&", whose core is empty).
+constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"et", u"und", u"u", u"y", u"e", u"и"};
+
 // W without the signs around a name: "Smith,", "(Eds.)", "&".
 inline QStringView nameCore(QStringView W) {
   const auto isSign = [](QChar C) {

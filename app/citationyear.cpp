@@ -86,11 +86,12 @@ constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"edi
 constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"v", u"bd", u"t", u"т"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower
-// case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones".
+// case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones",
+// "Smith a Jones", "Smith i Jones".
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și"};
+    u"és", u"ja", u"și", u"a", u"i", u"và"};
 
 // Blanks, an optional sign and decimal digits only; 0 for anything else.
 Integer decimalOrZero(const String& S) {
@@ -935,8 +936,9 @@ constexpr int NamesAfterInitials = 3;
 // Hospital admissions".
 // Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
 // comma, "et al." or an author-year shows a surname: a title begins there
-// too.
-bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
+// too.  After a joining word (LastAuthor: "and A. Demir 2020 Title") any
+// year right after the name shows it.
+bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuthor) {
   for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
     if (!T[W.At].isUpper()) return false;
     if (T[W.End - 1] == u',') return true;
@@ -948,7 +950,7 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict) {
     const QChar Sign = T[Next.End - 1];
     const bool Closed = QStringView(u".,:").contains(Sign) && (!Strict || T[Next.At] == u'(' || Sign == u':');
     const bool Quoted = !Strict && Title.At < Title.End && opensQuotation(T[Title.At]);
-    const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted);
+    const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted || (LastAuthor && Names == 0));
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (AuthorYear || nameCore(NextWord) == u"et") return true;
     // "and" joins two names, not "Diagnosis and management"
@@ -1101,6 +1103,8 @@ TCitationParts citationParts(const String& T) {
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
+  bool AfterJoiningWord = false;   // "and" of "and A. Demir"
+  bool LastAuthor = false;         // the last initials follow a joining word
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
     if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
@@ -1109,6 +1113,9 @@ TCitationParts citationParts(const String& T) {
     Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
     const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
     if (Initials && !AfterInitials) InitialsFirst = !AfterSurname && !AfterSurnameComma;
+    // "&" counts as initials: "E. & A. Demir"
+    if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
+    AfterJoiningWord = Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
     AfterSurname = Word.front().isUpper() && Word.back().isLetter();
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
     AfterInitials = Initials;
@@ -1117,7 +1124,7 @@ TCitationParts citationParts(const String& T) {
     if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (Vancouver || !Initials) return partsFromTitle(T, Next);
-    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst)) continue;
+    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst, LastAuthor)) continue;
     if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
     return partsFromTitle(T, Next);
   }

@@ -412,6 +412,14 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "sensor. Journal of Physics: Conference Series 1880, 012001.", 2021},
       {"a guideline's year before the source's", "Knuuti J, Wijns W. 2019 ESC Guidelines. Eur Heart J 2020, 41.",
        2020},
+      {"the last author's bare year after a joining word", "Y\xc4\xb1lmaz, E. and A. Demir 2020 Takotsubo "
+       "cardiomyopathy. Case Reports in Cardiology. 2019: 7012345.", 2020},
+      {"the last author's year in parentheses", "Y\xc4\xb1lmaz, E. & A. Demir (2020) Takotsubo cardiomyopathy. "
+       "Case Reports in Cardiology 2019: 7012345.", 2020},
+      {"a title's year after a surname's initials", "Oyabu, M. Usefulness (1972) of spherical maps. 2003 In "
+       "Proceedings 19th Symposium 67--70", 2003},
+      {"authors joined in Czech", "HARTONO, Budi a Dewi SURYANI, 2021. A low-cost sensor. Journal of Physics: "
+       "Conference Series 1880, 012001.", 2021},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

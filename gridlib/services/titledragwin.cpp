@@ -92,7 +92,7 @@ void TDBGridMovePointEh::Paint() {
 const TMessageMap& TDBGridTitleDragWin::MessageMap() {
   static const TMessageMap Map(TGridDragFormEh::MessageMap(),
                                {{CM_SHOWINGCHANGED, &TDBGridTitleDragWin::CMShowingChanged},
-                                {WM_TIMER, &TDBGridTitleDragWin::WMTimer}});
+                                {gdi::WM_TIMER, &TDBGridTitleDragWin::WMTimer}});
   return Map;
 }
 

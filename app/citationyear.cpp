@@ -81,17 +81,20 @@ constexpr std::initializer_list<QStringView> YearWords = {u"г", u"гг", u"го
 // The marks of an editors' list, compared without case: "(Eds.)", "ed.".
 constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"editor", u"editors", u"hrsg",
                                                             u"red", u"réd", u"dir", u"dirs", u"coord", u"ред"};
+// The labels of pages, compared without case: "p. 27", "Pp. 2001–2009".
+constexpr std::initializer_list<QStringView> PageLabels = {u"p", u"pp", u"page", u"pages"};
 // The labels of a volume, compared without case: "Vol. 1987", "V. 1850",
 // "Bd. 12", "Т. 17".
 constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"v", u"bd", u"t", u"т"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower
 // case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones",
-// "Smith a Jones", "Smith i Jones".
+// "Smith a Jones", "Smith i Jones", and the marks of authors left out:
+// "Smith, A. \u2026 Ueda, A.", "SMITH A. \u7b49".
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și", u"a", u"i", u"và"};
+    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49"};
 
 // Blanks, an optional sign and decimal digits only; 0 for anything else.
 Integer decimalOrZero(const String& S) {
@@ -392,7 +395,8 @@ bool endsRange(const String& T, qsizetype At) {
   return Before > 0 && isDigit(T[Before - 1]);
 }
 
-// Where "(2019)", "( 1985)", "(2003 )" or "(2019a)", whose year begins at At,
+// Where "(2019)", "( 1985)", "(2003 )", "(2019a)" or, with the issue or
+// month after it, "(2015/10)" and "(2022 Mar)", whose year begins at At,
 // ends: after its ")"; -1 when the year stands in no parentheses.  Open is
 // set to its "(".
 qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
@@ -400,6 +404,10 @@ qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
   while (Open > 0 && T[Open - 1] == u' ') --Open;
   if (Open == 0 || T[--Open] != u'(') return -1;
   qsizetype Close = afterYearLetter(T, At);
+  if (Close < T.size() && T[Close] == u'/' && digitsAt(T, Close + 1) > 0 && digitsAt(T, Close + 1) != YearDigits)
+    Close += 1 + digitsAt(T, Close + 1);
+  else if (Close + 1 < T.size() && T[Close] == u' ' && monthNameAt(T, Close + 1))
+    Close += 1 + MonthLetters;
   while (Close < T.size() && T[Close] == u' ') ++Close;
   return Close < T.size() && T[Close] == u')' ? Close + 1 : -1;
 }
@@ -754,8 +762,7 @@ bool afterPageLabel(const String& T, qsizetype At) {
   qsizetype Start = End;
   while (Start > 0 && T[Start - 1].isLetter()) --Start;
   const QStringView Word = QStringView(T).sliced(Start, End - Start);
-  return Word == u"p" || Word == u"pp" || Word.compare(u"page", Qt::CaseInsensitive) == 0 ||
-         Word.compare(u"pages", Qt::CaseInsensitive) == 0;
+  return isListedWord(Word, PageLabels);
 }
 
 // The number before it stands free and is no year, page or date: "2006 (
@@ -858,8 +865,7 @@ bool isAuthorWord(QStringView W) {
   // a dash stands for the author of the entry before: "\u2014\u2014, 2022:"
   if (Core.isEmpty() || std::all_of(Core.begin(), Core.end(), isDash)) return true;
   if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
-  if (!Core.front().isLetter()) return false;
-  return Core.front().isUpper() || isAuthorListWord(Core);
+  return (Core.front().isLetter() && Core.front().isUpper()) || isAuthorListWord(Core);
 }
 
 // Whether W is an initial or initials that go on an author's name: "D.,",

@@ -420,6 +420,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Proceedings 19th Symposium 67--70", 2003},
       {"authors joined in Czech", "HARTONO, Budi a Dewi SURYANI, 2021. A low-cost sensor. Journal of Physics: "
        "Conference Series 1880, 012001.", 2021},
+      {"a year and issue in parentheses after the volume", "Ferreira Ana, Kurz Matthias, \xc2\xab Mitochondrial "
+       "permeability transition \xc2\xbb, Biochimica et Biophysica Acta 1850 (2015/10), p. 2089.", 2015},
+      {"a year and month in parentheses after the volume", "Ferreira Ana, Kurz Matthias, \xc2\xab Mitochondrial "
+       "permeability transition \xc2\xbb, Biochimica et Biophysica Acta 1850 (2015 Oct), p. 2089.", 2015},
+      {"authors left out", "Aldridge, F. \xe2\x80\xa6 Ueda, A. (2020). Global burden of chronic kidney disease, "
+       "1990-2019: a systematic analysis. The Lancet, 395(10227), 861-889.", 2020},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

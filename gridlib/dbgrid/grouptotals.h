@@ -176,8 +176,11 @@ private:
   // aggregates, to the footers above it.
   void addRecords(TTotalsPlan& Plan);
   void addEveryRecord(const TTotalsPlan& Plan);
-  // Adds column K of each view row's record to the totals row Slots names.
-  void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
+  // The rows of the table's view added at a time.
+  static constexpr Integer TotalsBlock = 256;
+  // Adds column K of view rows From .. From + Count - 1 to the totals rows
+  // Slots names, one a row.
+  void addColumn(const TTotalsPlan& Plan, size_t K, Integer From, Integer Count, const Integer* Slots);
   void clearFooterValues();
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // The table of totals: made anew for Plan; whether it was made for a plan

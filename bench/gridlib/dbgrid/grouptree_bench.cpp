@@ -7,7 +7,14 @@
 // - the post that moves a record between groups, its tree update included,
 //   beside the same post ungrouped (goal: the tree's part 50 us);
 // - RecalculateFootersValues with five aggregates vs the table's own five
-//   aggregates over the same records (goal at most 1.5 x);
+//   aggregates over the same records (goal at most 1.3 x): apart, and
+//   in turn within each iteration of one run, which prints the ratio of
+//   their medians (BM_FiveFootersBesideAggregates, also with the five
+//   footers over three columns; on a shared machine the runs apart swing
+//   more than the ratio of the two in turn).  Medians of five runs at load
+//   3 to 5 on 8 cores: 1.75 x over the pages, 1.45 x over three columns.
+//   Reading the pages through ReadStoredIntegers alone, nothing added,
+//   is about 1.15 x the aggregates, which read the same rows;
 // - RebuildFlatVisibleList after collapsing the 300 year groups (reported);
 // - collapsing and expanding all 20 groups of the records grouped by journal
 //   only, beside RebuildFlatVisibleList of the expanded tree;
@@ -29,6 +36,10 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/ui/windowing/forms.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -141,17 +152,64 @@ void BM_RecalculateFiveFooters(benchmark::State& State) {
 }
 BENCHMARK(BM_RecalculateFiveFooters)->Unit(benchmark::kMillisecond);
 
-void BM_MemTableFiveAggregates(benchmark::State& State) {
-  TGroupSetup S({});
-  IMemTableEh* Table = S.Grid->IntMemTable();
+// The table's own sum, count, average, minimum and maximum of a field.
+void aggregateFive(TGroupSetup& S, const char* FieldName = "P") {
   TAggrResultArr Result;
   const TAggrFunctionsEh All{agfSumEh, agfCountEh, agfAvg, agfMin, agfMax};
-  for (auto _ : State) {
-    Table->GetAggregatedValuesForRange(TBookmark(), TBookmark(), "P", Result, All);
-    benchmark::DoNotOptimize(Result);
-  }
+  S.Grid->IntMemTable()->GetAggregatedValuesForRange(TBookmark(), TBookmark(), FieldName, Result, All);
+  benchmark::DoNotOptimize(Result);
+}
+
+void BM_MemTableFiveAggregates(benchmark::State& State) {
+  TGroupSetup S({});
+  for (auto _ : State) aggregateFive(S);
 }
 BENCHMARK(BM_MemTableFiveAggregates)->Unit(benchmark::kMillisecond);
+
+double threadCpuMilliseconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) * 1e3 + double(T.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+// The two above in turn on one grid, so that both meet the same load and
+// caches: their thread CPU times' medians and the ratio of those.  One
+// run of fixed length, as making the grid takes seconds.  Argument: the
+// footers total the pages alone (1), or the year and the journal too (3),
+// each item as the pages' item of its footer, beside the table's five
+// aggregates of each of those fields.
+void BM_FiveFootersBesideAggregates(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh, gfvCountEh, gfvAvgEh, gfvMinEh, gfvMaxEh});
+  const bool ThreeColumns = State.range(0) == 3;
+  for (Integer F = 0; ThreeColumns && F < S.Groups->Footers()->Count(); ++F) {
+    TGridDataGroupFooterColumnItemsEh* Items = S.Groups->Footers()->GetFooter(F)->ColumnItems();
+    const TGroupFooterValueTypeEh Type = Items->GetItem(S.Pages->Index())->ValueType();
+    for (Integer C = 0; C < S.Pages->Index(); ++C) Items->GetItem(C)->SetValueType(Type);
+  }
+  std::vector<double> Footers;
+  std::vector<double> Aggregates;
+  for (auto _ : State) {
+    const double Start = threadCpuMilliseconds();
+    S.Tree->RecalculateFootersValues();
+    const double Middle = threadCpuMilliseconds();
+    aggregateFive(S);
+    if (ThreeColumns) {
+      aggregateFive(S, "Y");
+      aggregateFive(S, "J");
+    }
+    Footers.push_back(Middle - Start);
+    Aggregates.push_back(threadCpuMilliseconds() - Middle);
+  }
+  State.counters["footers_ms"] = median(Footers);
+  State.counters["aggregates_ms"] = median(Aggregates);
+  State.counters["ratio"] = median(Footers) / median(Aggregates);
+}
+BENCHMARK(BM_FiveFootersBesideAggregates)->Arg(1)->Arg(3)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildFlatListAfterCollapse(benchmark::State& State) {
   TGroupSetup S({gfvSumEh});

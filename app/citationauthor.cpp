@@ -72,8 +72,9 @@ std::vector<QStringView> leadingWords(const String& T) {
       ++At;
       continue;
     }
-    qsizetype End = At;
-    while (End < T.size() && T[End] != u' ' && (End == At || T[End - 1] != u'/')) ++End;
+    qsizetype End = T.indexOf(u' ', At);
+    if (End < 0) End = T.size();
+    if (const qsizetype Slash = QStringView(T).sliced(At, End - At).indexOf(u'/'); Slash >= 0) End = At + Slash + 1;
     Words.push_back(QStringView(T).sliced(At, End - At));
     At = End;
   }

@@ -267,20 +267,32 @@ bool beginsYear(const String& T, qsizetype At) {
   return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
 }
 
-// Where in Text the first of Words begins as whole words, compared without
-// case (Cyrillic and accented letters too); -1 when none does.  One walk
-// over the words' starts, each tried only against the words of its first
-// letter (Words are written in lower case).
-qsizetype firstWordAt(QStringView Text, std::initializer_list<QStringView> Words) {
-  // the words' first letters, so that a word of none is passed over at once
+// A list of words (written in lower case) with their first letters, so that
+// a text's word that begins with none is passed over at once.
+struct TWordList {
+  explicit TWordList(std::initializer_list<QStringView> List) : Words(List) {
+    for (const QStringView W : Words) {
+      if (W[0] < QChar(AsciiEnd))
+        AsciiFirsts.set(W[0].unicode());
+      else
+        OtherFirsts = true;
+    }
+  }
+  bool MayBegin(char16_t First) const { return First < AsciiEnd ? AsciiFirsts[First] : OtherFirsts; }
+
+  std::initializer_list<QStringView> Words;
   std::bitset<AsciiEnd> AsciiFirsts;
   bool OtherFirsts = false;
-  for (const QStringView W : Words) {
-    if (W[0] < QChar(AsciiEnd))
-      AsciiFirsts.set(W[0].unicode());
-    else
-      OtherFirsts = true;
-  }
+};
+
+const TWordList LaterDateList(LaterDateWords);
+const TWordList OtherEditionList(OtherEditionWords);
+
+// Where in Text the first of List's words begins as whole words, compared
+// without case (Cyrillic and accented letters too); -1 when none does.  One
+// walk over the words' starts, each tried only against the words of its
+// first letter.
+qsizetype firstWordAt(QStringView Text, const TWordList& List) {
   bool AfterWordChar = false;
   for (qsizetype At = 0; At < Text.size(); ++At) {
     const QChar C = Text[At];
@@ -288,8 +300,8 @@ qsizetype firstWordAt(QStringView Text, std::initializer_list<QStringView> Words
     AfterWordChar = isWordChar(C);
     if (!Starts) continue;
     const char16_t First = C.unicode() < AsciiEnd ? asciiLower(C.unicode()) : C.toLower().unicode();
-    if (First < AsciiEnd ? !AsciiFirsts[First] : !OtherFirsts) continue;
-    for (const QStringView W : Words) {
+    if (!List.MayBegin(First)) continue;
+    for (const QStringView W : List.Words) {
       if (W[0] != First || At + W.size() > Text.size() || !mayEqualWithoutCase(Text[At + W.size() - 1], W.back()))
         continue;
       if (!Text.sliced(At).startsWith(W, Qt::CaseInsensitive)) continue;
@@ -325,14 +337,14 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
     const QStringView Ahead = Sentence.first(End + 1);
     // the word's own period ends no sentence: "Retrieved. May 12, 2023."
-    if (firstWordAt(Ahead.sliced(Ahead.lastIndexOf(u' ') + 1), LaterDateWords) >= 0) continue;
+    if (firstWordAt(Ahead.sliced(Ahead.lastIndexOf(u' ') + 1), LaterDateList) >= 0) continue;
     if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
                     [&](QStringView Word) { return Ahead.endsWith(Word, Qt::CaseInsensitive); }))
       continue;
     Sentence = Sentence.sliced(End + 2);
     break;
   }
-  return firstWordAt(Sentence, LaterDateWords) >= 0 || namesNumberedEdition(Sentence);
+  return firstWordAt(Sentence, LaterDateList) >= 0 || namesNumberedEdition(Sentence);
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,
@@ -1285,7 +1297,7 @@ String withoutDoiWords(const String& Stored, const String& Prefix) {
 
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {
   const String Words = withoutDoiWords(Text, DoiResolverPrefix);
-  const qsizetype LaterAt = firstWordAt(Words, OtherEditionWords);
+  const qsizetype LaterAt = firstWordAt(Words, OtherEditionList);
   if (LaterAt < 0) return publicationYear(Words, String(), CurrentYear);
   return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), CurrentYear);
 }

@@ -837,7 +837,11 @@ bool besideNumber(const String& T, qsizetype At) {
 
 // standsAlone and mayBeRecentYear in the source part, where a number beside
 // another is a volume, a page or an article.
-bool standsAloneInSource(const String& T, qsizetype At) { return standsAlone(T, At) && !besideNumber(T, At); }
+bool standsAloneInSource(const String& T, qsizetype At) {
+  // a meeting's name: "Proceedings of the 2012 European Congress"
+  const bool InName = afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
+  return standsAlone(T, At) && !besideNumber(T, At) && !InName;
+}
 bool mayBeRecentYearInSource(const String& T, qsizetype At) {
   return mayBeRecentYear(T, At) && !besideNumber(T, At);
 }
@@ -868,11 +872,21 @@ bool isAuthorListWord(QStringView Word) {
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
 bool isEditorMark(QStringView Core) { return isListedWord(Core, EditorMarks); }
 
+bool hasLowerCase(QStringView W) {
+  return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
+}
+
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
 // "Crick,"), an initial, a particle or a joining word ("van", "de", "et
 // al.", "&", "and"), a corporate author's word ("Organization"); no
 // number and no other word in lower case.
 bool isAuthorWord(QStringView W) {
+  // authors joined by a slash: "Budi/Suryani,", "A.L./M.", "/Kurz,"; not "ACC/AHA"
+  if (const qsizetype Slash = W.indexOf(u'/'); Slash >= 0) {
+    const QStringView Before = W.first(Slash), After = W.sliced(Slash + 1);
+    return (Before.isEmpty() || (isAuthorWord(Before) && (hasLowerCase(Before) || isInitials(Before)))) &&
+           (After.isEmpty() || (isAuthorWord(After) && (hasLowerCase(After) || isInitials(After))));
+  }
   const QStringView Core = nameCore(W);
   // a dash stands for the author of the entry before: "\u2014\u2014, 2022:"
   if (Core.isEmpty() || std::all_of(Core.begin(), Core.end(), isDash)) return true;
@@ -886,13 +900,14 @@ bool isAuthorWord(QStringView W) {
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
   const bool Dash = !Core.isEmpty() && std::all_of(Core.begin(), Core.end(), isDash);
-  return Core.isEmpty() || Dash || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
+  return Core.isEmpty() || Dash || Core == u"/" || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
 }
 
 // The quotation marks a title is written in, opening and closing:
-// "Title," Journal; “Title”; ‘Title’; «Заглавие»; 'Title', Journal.
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; »Titel«; „Titel“; 'Title', Journal.
 constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
-    {u'"', u'"'}, {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'\'', u'\''}};
+    {u'"', u'"'},           {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'},
+    {u'\u00bb', u'\u00ab'}, {u'\u201e', u'\u201c'}, {u'\'', u'\''}};
 
 bool opensQuotation(QChar C) {
   return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
@@ -912,8 +927,8 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   while (Start > 0 && T[Start - 1] != u' ') --Start;
   const QStringView Before = QStringView(T).sliced(Start, End - Start);
   const TWord Next = wordAt(T, W.End);
-  // a label of surname and year before the entry: "Greaves 2019: H. Greaves,"
-  const bool Label = Start == ListStart && Next.At < Next.End && isInitials(QStringView(T).sliced(Next.At, Next.End - Next.At));
+  // a label of surnames and year before the entry: "Greaves 2019: H. Greaves,", "Ferreira, Kurz 2015: A.L."
+  const bool Label = Next.At < Next.End && isInitials(QStringView(T).sliced(Next.At, Next.End - Next.At));
   return Label || QStringView(u".,)").contains(Before.back()) ||
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
@@ -1129,8 +1144,11 @@ TCitationParts citationParts(const String& T) {
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word)) return {};
     Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
-    const bool Initials = continuesAuthor(Word) && !isAuthorListWord(nameCore(Word));
-    if (Initials && !AfterInitials) InitialsFirst = !AfterSurname && !AfterSurnameComma;
+    // a surname with its initials glued by a comma: "Hartono,B."
+    const qsizetype Comma = Word.indexOf(u',');
+    const bool Glued = Comma > 0 && Comma + 1 < Word.size() && isInitials(Word.sliced(Comma + 1));
+    const bool Initials = Glued || (continuesAuthor(Word) && !isAuthorListWord(nameCore(Word)));
+    if (Initials && !AfterInitials) InitialsFirst = !Glued && !AfterSurname && !AfterSurnameComma;
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
     AfterJoiningWord = Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
@@ -1191,6 +1209,13 @@ bool beforeNumber(const String& T, qsizetype At) {
   return After > At + YearDigits && End > After && (End == T.size() || !isDash(T[End]));
 }
 
+// Whether the year at At closes in parentheses after a volume and is no
+// later date: "Circulation 138 (2018), e426".
+bool closesVolumeInParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && isDigit(beforeBlanks(T, Open)) && !afterLaterDateLabel(T, At);
+}
+
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
 // it gives none.
 Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible) {
@@ -1199,6 +1224,15 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
     const Integer Year = yearAt(Text, Parts.AuthorYear);
     if (Any.Holds(Year)) AuthorYear = Year;
+  }
+  // a year written bare after the names, without a sign, may open the title
+  // in the styles that separate nothing ("Kaur 2017 ACC/AHA guideline ...,
+  // in: Circulation 138 (2018), e426"): a later year in parentheses wins
+  const qsizetype AfterYear = Parts.AuthorYear + YearDigits;
+  if (AuthorYear && !Parts.BareYear && Text[Parts.AuthorYear - 1] == u' ' && AfterYear < Text.size() &&
+      Text[AfterYear] == u' ') {
+    if (const Integer Year = firstYear(Text, {AuthorYear + 1, Any.Highest}, closesVolumeInParentheses, AfterYear))
+      return Year;
   }
   if (Parts.Source > 0) {
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
@@ -1213,8 +1247,12 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
     if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYearInSource, Parts.Source)) return Year;
   } else if (Parts.BareYear) {
     // no sentence ends the title: a volume's year may still close the source
-    // ("M. Cox, 1968 Hong Kong Influenza, Vaccine 26 (2008) 1-5")
+    // ("M. Cox, 1968 Hong Kong Influenza, Vaccine 26 (2008) 1-5"), or a year
+    // not before the title's stand at a year's place ("Morten, 2019 ESC
+    // Guidelines ..., Eur Heart J 2020, 512-580")
     if (const Integer Year = firstYear(Text, Any, closesAfterVolume, Parts.AuthorYear)) return Year;
+    const TYearSpan Later{AuthorYear, Any.Highest};
+    if (const Integer Year = firstYear(Text, Later, isYearPlace, Parts.AuthorYear + YearDigits)) return Year;
   }
   return AuthorYear;
 }

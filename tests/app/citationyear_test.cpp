@@ -426,6 +426,17 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "permeability transition \xc2\xbb, Biochimica et Biophysica Acta 1850 (2015 Oct), p. 2089.", 2015},
       {"authors left out", "Aldridge, F. \xe2\x80\xa6 Ueda, A. (2020). Global burden of chronic kidney disease, "
        "1990-2019: a systematic analysis. The Lancet, 395(10227), 861-889.", 2020},
+      {"a label of two surnames and the year", "Ferreira, Kurz 2015: A.L. Ferreira, M. Kurz, \xc2\xab" "Mitochondrial "
+       "permeability transition\xc2\xbb, in Biochimica et Biophysica Acta 1850, 10, pp. 2089\xe2\x80\x93" "2097.", 2015},
+      {"initials glued to the surname", "Hartono,B. and Suryani,D. (2021) A low-cost sensor. Journal of Physics: "
+       "Conference Series, 1880, 012001.", 2021},
+      {"a guideline's year after the names and a comma", "Kettunen, Juha, J\xc3\xb8rgensen, Morten, 2019 ESC "
+       "Guidelines for the diagnosis, Eur Heart J 2020, 512\xe2\x80\x93" "580.", 2020},
+      {"a guideline's year after names joined by slashes", "Donnelly / Everett / Kaur 2017 ACC/AHA guideline for "
+       "pulmonary embolism in adults, in: Circulation 138 (2018), e426\xe2\x80\x93" "e483", 2018},
+      {"a meeting's year in the source's name", "Laurent, Mathilde, og Klaus Hoffmann. \xe2\x80\x9e" "Sugammadex and "
+       "complications\xe2\x80\x9c, Proceedings of the 2012 European Congress of Anaesthesiology. Brussels: European "
+       "Society, 2013, bls. 112\xe2\x80\x93" "118.", 2013},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -1125,6 +1125,37 @@ TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart 
 // holds (a number, a word of running text) shows no structure.  A list
 // that writes an author's initials without periods (Vancouver, "Smith JM,")
 // ends at the period after its last initials.
+// Where a title that opens the citation at At ends, when a year of its own
+// stands before its first comma: at its sentence's end, at a year in
+// parentheses after it, as author-date styles write a work's without
+// authors ("Surveillance in Europe 2014 (2015). ECDC", "... 2014 (2015, 16
+// November)"), or after its year when a sign or a note closes it
+// ("Surveillance in Europe 2014: 2015.", "Surveillance in Europe 2014,
+// ECDC, 16 Nov 2015", "Surveillance in Europe 2014 [WWW Document], 2015");
+// 0 when it holds no year there or no end shows.
+qsizetype openingTitleEnd(const String& T, qsizetype At) {
+  qsizetype End = sentenceEnd(T, At);
+  if (End < 0) End = T.size();
+  const qsizetype Comma = T.indexOf(u", ", At);
+  const qsizetype Reach = Comma >= 0 && Comma < End ? Comma + 1 : End;
+  bool OwnYear = false;
+  for (qsizetype I = At; I < Reach; ++I) {
+    const qsizetype Digits = digitsAt(T, I);
+    if (Digits == 0) continue;
+    const qsizetype After = I + Digits;
+    if (Digits == YearDigits && After < T.size()) {
+      qsizetype Unused = 0;
+      if (I > 0 && T[I - 1] == u'(' && (parenthesesEnd(T, I, Unused) >= 0 || T[After] == u',')) return I - 1;
+      if (QStringView(u",:").contains(T[After])) return wordAt(T, After + 1).At;
+      // a note after it: "Surveillance in Europe 2014 [WWW Document], 2015."
+      if (After + 1 < T.size() && T[After] == u' ' && T[After + 1] == u'[') return After + 1;
+      OwnYear = true;
+    }
+    I = After;
+  }
+  return OwnYear && End < T.size() ? End : 0;
+}
+
 TCitationParts citationParts(const String& T) {
   // a corporate author ends at its sign, or goes on with the list's year
   const qsizetype Corporate = CorporateAuthorEnd(T);
@@ -1136,13 +1167,20 @@ TCitationParts citationParts(const String& T) {
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
+  bool SignSeen = false;           // an author's sign or initials: "Smith," or "J."
   bool AfterJoiningWord = false;   // "and" of "and A. Demir"
   bool LastAuthor = false;         // the last initials follow a joining word
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
     if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
-    if (!isAuthorWord(Word)) return {};
+    if (!isAuthorWord(Word)) {
+      // running text after the first words: the citation opens with its
+      // title ("Antimicrobial resistance surveillance in Europe 2014. 2015.")
+      const bool Title = W.At > Start && !SignSeen && Word.front().isLower() && Word.back().isLetter();
+      return Title ? TCitationParts{-1, false, openingTitleEnd(T, Start)} : TCitationParts{};
+    }
+    SignSeen = SignSeen || continuesAuthor(Word) || QStringView(u",;:").contains(Word.back());
     Vancouver = Vancouver || (AfterSurname && isBareInitials(Word));
     // a surname with its initials glued by a comma: "Hartono,B."
     const qsizetype Comma = Word.indexOf(u',');

@@ -437,6 +437,16 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a meeting's year in the source's name", "Laurent, Mathilde, og Klaus Hoffmann. \xe2\x80\x9e" "Sugammadex and "
        "complications\xe2\x80\x9c, Proceedings of the 2012 European Congress of Anaesthesiology. Brussels: European "
        "Society, 2013, bls. 112\xe2\x80\x93" "118.", 2013},
+      {"a report's year ending its title", "Antimicrobial resistance surveillance in Europe 2014. European Centre "
+       "for Disease Prevention and Control. 2015.", 2015},
+      {"a report's year before the date in parentheses", "Antimicrobial resistance surveillance in Europe 2014 "
+       "(2015, 16 November). Retrieved from https://example.org (8 March 2021).", 2015},
+      {"a report's year closed by a comma", "Antimicrobial resistance surveillance in Europe 2014, European Centre "
+       "for Disease Prevention and Control, 16 Nov 2015.", 2015},
+      {"a report's year before a note", "Antimicrobial resistance surveillance in Europe 2014 [WWW Document], 2015.",
+       2015},
+      {"a year after the title's first comma", "Chronic cough in adults: diagnosis and management, London 2024, "
+       "online: https://www.nice.org.uk/guidance/ng250 (03.02.2025).", 2024},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -613,10 +613,12 @@ bool endsAlone(const String& T, qsizetype End) {
 }
 
 // Whether the year at At stands alone: begun as a year and ended free, and
-// no volume ("v. 1880"), issue, page or later date.
+// no volume ("v. 1880"), issue, page, later date or part of a name.
 bool standsAlone(const String& T, qsizetype At) {
+  // a meeting's name holds a year between its words: "Proceedings of the 2012 European Congress"
+  const bool InName = afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
   return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
-         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At);
+         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !InName;
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -837,11 +839,7 @@ bool besideNumber(const String& T, qsizetype At) {
 
 // standsAlone and mayBeRecentYear in the source part, where a number beside
 // another is a volume, a page or an article.
-bool standsAloneInSource(const String& T, qsizetype At) {
-  // a meeting's name: "Proceedings of the 2012 European Congress"
-  const bool InName = afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
-  return standsAlone(T, At) && !besideNumber(T, At) && !InName;
-}
+bool standsAloneInSource(const String& T, qsizetype At) { return standsAlone(T, At) && !besideNumber(T, At); }
 bool mayBeRecentYearInSource(const String& T, qsizetype At) {
   return mayBeRecentYear(T, At) && !besideNumber(T, At);
 }
@@ -891,7 +889,7 @@ bool isAuthorWord(QStringView W) {
   // a dash stands for the author of the entry before: "\u2014\u2014, 2022:"
   if (Core.isEmpty() || std::all_of(Core.begin(), Core.end(), isDash)) return true;
   if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
-  return (Core.front().isLetter() && Core.front().isUpper()) || isAuthorListWord(Core);
+  return (Core.front().isLetter() && Core.front().isUpper()) || isAuthorListWord(Core) || isEditorMark(Core);
 }
 
 // Whether W is an initial or initials that go on an author's name: "D.,",

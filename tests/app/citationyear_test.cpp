@@ -447,6 +447,10 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        2015},
       {"a year after the title's first comma", "Chronic cough in adults: diagnosis and management, London 2024, "
        "online: https://www.nice.org.uk/guidance/ng250 (03.02.2025).", 2024},
+      {"a meeting's year in the title of its proceedings", "Nieminen A., Ortiz C. (Eds.), Proceedings of the 2008 "
+       "Nordic Conference on Patient Safety, Karolinska University Press, Stockholm, 2009", 2009},
+      {"editors before their year", "Nieminen, A., Ortiz, C. eds. 2009: Proceedings of the 2008 Nordic Conference on "
+       "Patient Safety. Stockholm: Karolinska University Press.", 2009},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -83,9 +83,11 @@ constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"edi
                                                             u"red", u"réd", u"dir", u"dirs", u"coord", u"ред"};
 // The labels of pages, compared without case: "p. 27", "Pp. 2001–2009".
 constexpr std::initializer_list<QStringView> PageLabels = {u"p", u"pp", u"page", u"pages"};
-// The labels of a volume, compared without case: "Vol. 1987", "V. 1850",
-// "Bd. 12", "Т. 17".
-constexpr std::initializer_list<QStringView> VolumeLabels = {u"vol", u"volume", u"v", u"bd", u"t", u"т"};
+// The labels of a volume or an issue, compared without case: "Vol. 1987",
+// "V. 1850", "Bd. 12", "Т. 17", "No. 1987", "n° 1987", "č. 1987".
+constexpr std::initializer_list<QStringView> VolumeLabels = {
+    u"vol", u"volume", u"v", u"bd", u"t", u"т", u"no", u"n", u"nr", u"n\u00b0", u"n\u00ba", u"n\u1d52", u"\u010d",
+    u"num", u"n\u00fam", u"issue", u"heft", u"\u2116"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower
 // case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones",
@@ -544,15 +546,16 @@ bool afterLowerCaseWord(const String& T, qsizetype At) {
   return true;
 }
 
-// Whether a volume's label comes before the number at At: "Vol. 1987",
-// "vol 12", "Т. 17".  A journal that numbers its volumes by year writes the
-// year there too, so the number is no place of the year, though it may be one.
+// Whether a volume's or an issue's label comes before the number at At:
+// "Vol. 1987", "vol 12", "Т. 17", "No. 1987".  A journal that numbers its
+// volumes by year writes the year there too, so the number is no place of
+// the year, though it may be one.
 bool afterVolumeLabel(const String& T, qsizetype At) {
   qsizetype End = At;
   while (End > 0 && T[End - 1] == u' ') --End;
   if (End > 0 && T[End - 1] == u'.') --End;
   qsizetype Start = End;
-  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  while (Start > 0 && (T[Start - 1].isLetter() || T[Start - 1] == u'\u00b0' || T[Start - 1] == u'\u2116')) --Start;
   const QStringView Word = QStringView(T).sliced(Start, End - Start);
   return std::any_of(VolumeLabels.begin(), VolumeLabels.end(),
                      [&](QStringView Label) { return Word.compare(Label, Qt::CaseInsensitive) == 0; });

@@ -681,8 +681,8 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               "parser wrong in %d; the first author right in %d of %d that open with one (%.2f%%)\n",
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
-  EXPECT_GE(YearRight * 10000LL, WithYear * 9845LL);
-  EXPECT_LE(PlainOnly, 556);
+  EXPECT_GE(YearRight * 10000LL, WithYear * 9850LL);
+  EXPECT_LE(PlainOnly, 545);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9710LL);
 }
 

@@ -451,6 +451,10 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Nordic Conference on Patient Safety, Karolinska University Press, Stockholm, 2009", 2009},
       {"editors before their year", "Nieminen, A., Ortiz, C. eds. 2009: Proceedings of the 2008 Nordic Conference on "
        "Patient Safety. Stockholm: Karolinska University Press.", 2009},
+      {"an issue's number in the year range", "Greaves, H. \xe2\x80\x9cPressure ulcer prevention on the medical ward: "
+       "an audit,\xe2\x80\x9d Nursing Times, V. 115, No. 1987, 2019, pp. 34\xe2\x80\x93" "7.", 2019},
+      {"an issue's number after its sign", "Greaves Hannah, \xc2\xab Pressure ulcer prevention \xc2\xbb, Nursing Times, "
+       "vol. 115, n\xc2\xb0 1987, 2019, p. 34-37.", 2019},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -1298,8 +1298,9 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
 
 
 // The steps of CitationYear (citationyear.h), numbered as there; Later is the
-// text from the mention of another edition or work on.
-Integer publicationYear(const String& Text, const String& Later, Integer CurrentYear) {
+// text from the mention of another edition or work on, Addresses the web
+// addresses of the citation.
+Integer publicationYear(const String& Text, const String& Later, const String& Addresses, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
@@ -1308,9 +1309,12 @@ Integer publicationYear(const String& Text, const String& Later, Integer Current
   if (const Integer Year = placedYear(Text, Any, Plausible)) return Year;  // 3.
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})  // 4.
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
-  for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})  // 5.
+  for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore})  // 5.
     if (const Integer Year = firstYear(Text, Any, Test)) return Year;
-  if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;  // 6.
+  if (const Integer Year = firstYear(Addresses, Plausible, mayBeRecentYear)) return Year;  // 6.
+  if (const Integer Year = firstYear(Addresses, Any, mayBeYear)) return Year;
+  if (const Integer Year = firstYear(Text, Any, mayBeYear)) return Year;  // 7.
+  if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;  // 8.
   return CurrentYear;
 }
 
@@ -1370,11 +1374,43 @@ String withoutDoiWords(const String& Stored, const String& Prefix) {
   return Text;
 }
 
+// Where the web address in Word begins, "https://www.cdc.gov/...?BeginYear=
+// 2017" or "www.who.int", glued to what comes before it too ("2020.https://",
+// "2019;(https://"); -1 when it holds none.
+qsizetype addressAt(QStringView Word) {
+  const qsizetype Scheme = Word.indexOf(u"://");
+  qsizetype Start = Scheme > 0 ? Scheme : Word.indexOf(u"www.", 0, Qt::CaseInsensitive);
+  if (Scheme > 0) {
+    while (Start > 0 && Word[Start - 1].isLetter()) --Start;
+    if (Start == Scheme) return -1;
+  }
+  return Start;
+}
+
+// Text with the digits of its web addresses masked, as their numbers are
+// the year only where the rest holds none (Addresses is set to the
+// addresses, joined by blanks); Text itself, not a copy, when it holds none.
+String withoutAddresses(const String& Text, String& Addresses) {
+  if (!Text.contains(u"://") && !Text.contains(u"www.", Qt::CaseInsensitive)) return Text;
+  String Rest = Text;
+  forEachWord(Text, [&](QStringView Word) {
+    const qsizetype WordAt = Word.begin() - Text.begin();
+    const qsizetype At = addressAt(Word);
+    if (At < 0) return;
+    if (!Addresses.isEmpty()) Addresses += u' ';
+    Addresses += Word.sliced(At);
+    for (qsizetype I = WordAt + At; I < WordAt + Word.size(); ++I)
+      if (isDigit(Rest[I])) Rest[I] = u'x';
+  });
+  return Rest;
+}
+
 }  // namespace
 
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {
-  const String Words = withoutDoiWords(Text, DoiResolverPrefix);
+  String Addresses;
+  const String Words = withoutAddresses(withoutDoiWords(Text, DoiResolverPrefix), Addresses);
   const qsizetype LaterAt = firstWordAt(Words, OtherEditionList);
-  if (LaterAt < 0) return publicationYear(Words, String(), CurrentYear);
-  return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), CurrentYear);
+  if (LaterAt < 0) return publicationYear(Words, String(), Addresses, CurrentYear);
+  return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), Addresses, CurrentYear);
 }

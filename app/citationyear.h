@@ -9,7 +9,8 @@
 // every DOI with its mark, every list number at its start and every month
 // token.  DoiResolverPrefix is the resolver address a DOI may be written
 // after ("https://doi.org/"): the numbers of a word that holds a DOI, that
-// address or a DOI's label are never the year.
+// address or a DOI's label are never the year; those of another web
+// address ("...?BeginYear=2017") count only in step 6.
 //
 // The year is, by the order of the evidence:
 //   1. the four characters before the first ";" when they are a year from
@@ -28,14 +29,19 @@
 //      Advanced LIGO"), which may as well open the title ("Grundy SM, et
 //      al. 2018 AHA/ACC Guideline on ..."), so it counts only where the
 //      source part holds no year.  A year in the title, wherever it stands
-//      ("2019 ESC Guidelines", "during March 2020", "(1972)", "OMS 2008"),
-//      gives way to all of them;
+//      ("2019 ESC Guidelines", "during March 2020", "(1972)", "OMS 2008",
+//      "Surveillance in Europe 2014." of a citation that opens with its
+//      title), gives way to all of them, and a source's number before that
+//      bare year and followed by another is its volume ("1880, 012001");
 //   3. else the first year from 1800 to next year, whatever its age, where
 //      citations write it: "(1971).", "68(2003 )091502", ", 1967." at the
 //      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006", not "19th September 2008
-//      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)";
-//      never after a volume's label ("Vol. 1987").  One in the title counts
+//      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)",
+//      "(2015/10)"; never after a volume's or an issue's label ("Vol.
+//      1987", "No. 1987"), and a year in parentheses after a volume and
+//      its pages wins over the volume ("1850, 2089 (2015)").  One in the
+//      title counts
 //      here where the text shows no other place, and it beats a number
 //      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
 //      patients");
@@ -46,16 +52,21 @@
 //      "Springer1998") that is no page, issue, part of a longer number or
 //      later date: the plain reading, which a number there gets right far
 //      more often than an older year beside it;
-//   5. else an older year in parentheses before words, standing alone, with
-//      a date, a range or a publisher, or anywhere a year may stand;
-//   6. else a year that may be one in the text from the mention of another
+//   5. else an older year in parentheses before words, standing alone, or
+//      with a date, a range or a publisher;
+//   6. else a year of the web addresses, of the last 40 years first
+//      ("http://www.nhs.uk/care/2019/malaria");
+//   7. else anywhere a year may stand in the text;
+//   8. else a year that may be one in the text from the mention of another
 //      edition or work on ("Reprinted in", "Rpt.", "ristampa", "cited in",
 //      "Also in");
-//   7. else CurrentYear: no number of the text may be the year.
-// A number after a word of a later date (accessed, updated, epub, reissued,
+//   9. else CurrentYear: no number of the text may be the year.
+// A year within a name, between a word in lower case and a capitalised one
+// ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere.  A
+// number after a word of a later date (accessed, updated, epub, reissued,
 // facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
 // "дата обращения", "actualizado", "aggiornato" ...) counts, past step 1,
-// only where nothing else does, in the last tests of steps 5 and 6: then it
-// is the citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).  Time linear
+// only where nothing else does, in steps 7 and 8: then it is the
+// citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).  Time linear
 // in the text's length.
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear);

@@ -455,6 +455,11 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "an audit,\xe2\x80\x9d Nursing Times, V. 115, No. 1987, 2019, pp. 34\xe2\x80\x93" "7.", 2019},
       {"an issue's number after its sign", "Greaves Hannah, \xc2\xab Pressure ulcer prevention \xc2\xbb, Nursing Times, "
        "vol. 115, n\xc2\xb0 1987, 2019, p. 34-37.", 2019},
+      {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
+       "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
+      {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "
+       "Examination Survey 2017-2018 data documentation. 2020.https://wwwn.cdc.gov/nchs/default.aspx?BeginYear=2017",
+       2020},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -824,10 +824,17 @@ bool inTitleParentheses(const String& T, qsizetype At) {
 
 // Whether the number at At is the volume of the source whose year in
 // parentheses is at Volume: only numbers, blanks and signs part them
-// ("1880, 012001 (2021)", "1850, 2089–2097 (2015)").
+// ("1880, 012001 (2021)", "1850, 2089–2097 (2015)"), and an issue's label
+// ("1850, no. 10 (2015)").
 bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
-  return std::all_of(T.begin() + At, T.begin() + Volume,
-                     [](QChar C) { return isDigit(C) || isDash(C) || QStringView(u" ,:;(").contains(C); });
+  for (qsizetype I = At; I < Volume; ++I) {
+    if (isDigit(T[I]) || isDash(T[I]) || QStringView(u" ,:;(").contains(T[I])) continue;
+    qsizetype End = I;
+    while (End < Volume && T[End].isLetter()) ++End;
+    if (End == I || !isListedWord(QStringView(T).sliced(I, End - I), VolumeLabels)) return false;
+    I = End < Volume && T[End] == u'.' ? End : End - 1;
+  }
+  return true;
 }
 
 // Whether only blanks part the number at At from another: a volume before
@@ -1255,6 +1262,20 @@ bool closesVolumeInParentheses(const String& T, qsizetype At) {
   return parenthesesEnd(T, At, Open) >= 0 && isDigit(beforeBlanks(T, Open)) && !afterLaterDateLabel(T, At);
 }
 
+// The year of the edition after an original's year in brackets at At, as
+// reprints write the two ("(1910) 1987.", "[1752] 1955,"); 0 when none
+// follows.
+Integer editionAfterOriginal(const String& T, qsizetype At) {
+  if (At == 0 || (T[At - 1] != u'(' && T[At - 1] != u'[')) return 0;
+  const qsizetype Close = At + YearDigits;
+  const qsizetype Edition = Close + 2;
+  if (Edition + YearDigits > T.size() || T[Close] != (T[At - 1] == u'(' ? u')' : u']') || T[Close + 1] != u' ' ||
+      digitsAt(T, Edition) != YearDigits)
+    return 0;
+  const qsizetype End = Edition + YearDigits;
+  return End == T.size() || QStringView(u".,:;)").contains(T[End]) ? yearAt(T, Edition) : 0;
+}
+
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
 // it gives none.
 Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible) {
@@ -1263,6 +1284,8 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {
     const Integer Year = yearAt(Text, Parts.AuthorYear);
     if (Any.Holds(Year)) AuthorYear = Year;
+    if (const Integer Edition = editionAfterOriginal(Text, Parts.AuthorYear); Any.Holds(Edition) && Edition > Year)
+      return Edition;
   }
   // a year written bare after the names, without a sign, may open the title
   // in the styles that separate nothing ("Kaur 2017 ACC/AHA guideline ...,

@@ -460,6 +460,11 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "
        "Examination Survey 2017-2018 data documentation. 2020.https://wwwn.cdc.gov/nchs/default.aspx?BeginYear=2017",
        2020},
+      {"a reprint's year after the original's", "Fairbairn, Archibald. (1910) 1987. Lectures on Tropical Diseases. "
+       "New York: Dover Publications.", 1987},
+      {"a volume and its issue's label before the year", "Ferreira, Ana, and Matthias Kurz. \xe2\x80\x9c"
+       "Mitochondrial Permeability Transition.\xe2\x80\x9d Biochimica Et Biophysica Acta 1850, no. 10 (2015): "
+       "2089\xe2\x80\x93" "97.", 2015},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

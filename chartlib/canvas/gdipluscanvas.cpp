@@ -130,12 +130,24 @@ gdiplus::Graphics* TGDIPlusCanvas::GetGraphics() {
   return FGraphics.get();
 }
 
+// The painter draws a thin line (a pen of one pixel or less: the grid
+// lines, ticks, outlines and mark arrows) straight into the pixels only
+// while it clips to a rectangle; unclipped it hands every span of the line
+// to its span functions.  Same pixels (HistogramTest compares the smoothed
+// histogram with pictures drawn unclipped), at 2.6 times the cost: a
+// third of the catalog's histogram frame.  So a graphics that draws into
+// pixels clips to what its device context shows, which changes nothing
+// that shows.  A page or a recording gets no clip it did not ask for.
 void TGDIPlusCanvas::CreateGraphics(gdi::HDC DC) {
   if (!DC) throw Exception(QStringLiteral("GDI Error: Canvas Handle HDC is zero"));
   FGraphics = std::make_unique<gdiplus::Graphics>(DC);
   FGraphicsDC = DC;
   const Status S = FGraphics->GetLastStatus();
   if (S != Ok) throw Exception(QStringLiteral("GDI+ Error: ") + IntToStr(S) + QLatin1Char(' ') + TeeGDIPlusStatusText(S));
+  gdi::TDCDeviceInfo Device;
+  FClipsToShown =
+      gdi::GetDCDeviceInfo(DC, Device) && !Device.IsPrinter && !Device.IsMetafile && !gdi::IsRecordingDC(DC);
+  clipToShown();
   ApplyAntiAlias(FAnti);
   SetTextHint(AntiAliasText());
   FGraphics->SetPageUnit(UnitPixel);
@@ -541,10 +553,17 @@ void TGDIPlusCanvas::ClipPolygon(std::span<const TPoint> Points, Integer NumPoin
   gdi::DeleteObject(Region);
 }
 
+void TGDIPlusCanvas::clipToShown() {
+  RectF Shown;
+  if (FClipsToShown && FGraphics->GetVisibleClipBounds(&Shown) == Ok) FGraphics->SetClip(Shown, CombineModeReplace);
+}
+
 void TGDIPlusCanvas::UnClipRectangle() {
   gdiplus::Graphics* G = GetGraphics();
   if (IOldClipRect.empty()) {
-    if (G) G->ResetClip();
+    if (!G) return;
+    G->ResetClip();
+    clipToShown();
     return;
   }
   if (G) G->SetClip(IOldClipRect.back(), CombineModeReplace);

@@ -17,7 +17,8 @@
 //
 // Stacks balanced by their callers during one paint: the saved clip bounds
 // (each Clip... with one UnClipRectangle) and the group transforms (each
-// BeginGroup with one EndGroup).
+// BeginGroup with one EndGroup).  Drawing into pixels, the graphics always
+// clips, at least to what its device context shows (CreateGraphics says why).
 //
 // GDI+ has no raster operations: figures whose pen mode is XOR or NotXOR are
 // drawn by a private GDI canvas (IXORCanvas) on the reference canvas.
@@ -259,6 +260,9 @@ private:
   bool ApplyTransform(TTeeTransform* T);
   // Saves the visible clip bounds before a clip call.
   void PushClip();
+  // Where no clip call holds, clips to what the device context shows
+  // (FClipsToShown); see CreateGraphics.
+  void clipToShown();
   std::unique_ptr<gdiplus::Pen> CreatePen(gdiplus::ARGB Color);
   // With a visible pen gradient, the pen filled over Area (true: the pen draws).
   bool preparePenFillArea(const TRectF& Area);
@@ -327,6 +331,8 @@ private:
   std::vector<TGroupTransform> ITransform;
   // the device context FGraphics was made on
   gdiplus::HDC FGraphicsDC = nullptr;
+  // FGraphics draws into pixels: neither a page nor a recording
+  bool FClipsToShown = false;
 };
 
 // A 32-bit ARGB copy of Bitmap whose transparent colour (its fixed

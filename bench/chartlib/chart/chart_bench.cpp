@@ -27,7 +27,10 @@
 //     own time (1.7-2.0 ms aliased with marks), so no layer holds it; at
 //     most 2 x BM_QPainterYardstick/0/1/0 (GDI) and /1/1/0 (GDI+);
 //   - the catalog's look: within 2 x BM_QPainterYardstick/1/0/1 without
-//     marks and BM_QPainterYardstick/1/1/1 with them;
+//     marks; with them at most 1.2 x BM_QPainterYardstick/1/1/1, which
+//     BM_CatalogLookBesideYardstick draws in turn with the frame and
+//     prints the ratio of their medians: 1.05 x (load 3 to 4 on 8 cores,
+//     median of five runs; 1.28 x while thin lines were drawn unclipped);
 //   - 10,000 bars: 30 ms, which the plain rectangles alone miss (48-60 ms);
 //     at most 4 x BM_QPainterTenThousandRects;
 //   - the engine's 100,000 bars: 30 ms, at most 1.4 x
@@ -63,6 +66,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -303,23 +307,35 @@ void paintYardstick(QPainter& P, Integer Bars, const TYardstickParts& Parts) {
   P.restore();
 }
 
-// Arguments: antialiased, value marks, gradients (each 1 or 0).
-void BM_QPainterYardstick(benchmark::State& State) {
-  QImage Image(Width, Height, QImage::Format_RGB32);
-  QFont Font(QStringLiteral("Liberation Sans"));
-  Font.setPixelSize(11);
-  const bool Antialiased = State.range(0) != 0;
-  TYardstickParts Parts;
-  Parts.Marks = State.range(1) != 0;
-  Parts.Gradients = State.range(2) != 0;
-  for (auto _ : State) {
+// The yardstick's image and font; draw() paints one frame of Parts.
+struct TYardstick {
+  explicit TYardstick(bool Antialiased, const TYardstickParts& Parts)
+      : Image(Width, Height, QImage::Format_RGB32), Font(QStringLiteral("Liberation Sans")),
+        Antialiased(Antialiased), Parts(Parts) {
+    Font.setPixelSize(11);
+  }
+  void draw() {
     QPainter P(&Image);
     P.setRenderHint(QPainter::Antialiasing, Antialiased);
     P.setRenderHint(QPainter::TextAntialiasing, Antialiased);
     P.setFont(Font);
     paintYardstick(P, 50, Parts);
   }
-  State.SetLabel(std::string(Antialiased ? "antialiased" : "aliased") + (Parts.Marks ? ", marks" : "") +
+
+  QImage Image;
+  QFont Font;
+  bool Antialiased;
+  TYardstickParts Parts;
+};
+
+// Arguments: antialiased, value marks, gradients (each 1 or 0).
+void BM_QPainterYardstick(benchmark::State& State) {
+  TYardstickParts Parts;
+  Parts.Marks = State.range(1) != 0;
+  Parts.Gradients = State.range(2) != 0;
+  TYardstick Y(State.range(0) != 0, Parts);
+  for (auto _ : State) Y.draw();
+  State.SetLabel(std::string(Y.Antialiased ? "antialiased" : "aliased") + (Parts.Marks ? ", marks" : "") +
                  (Parts.Gradients ? ", gradients" : ""));
 }
 BENCHMARK(BM_QPainterYardstick)
@@ -330,6 +346,40 @@ BENCHMARK(BM_QPainterYardstick)
     ->Args({1, 0, 1})
     ->Args({1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+double threadCpuMicroseconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) * 1e6 + double(T.tv_nsec) / 1e3;
+}
+
+double median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+// BM_CatalogLookFrame/1 and BM_QPainterYardstick/1/1/1 in turn within each
+// iteration, so that both meet the same load: their thread CPU times'
+// medians and the ratio of those.
+void BM_CatalogLookBesideYardstick(benchmark::State& State) {
+  TBenchChart B(50, /*GDIPlus=*/true);
+  B.catalogLook();
+  TYardstick Y(/*Antialiased=*/true, {.Marks = true, .Gradients = true});
+  std::vector<double> Frames;
+  std::vector<double> Yardsticks;
+  for (auto _ : State) {
+    const double Start = threadCpuMicroseconds();
+    B.frame();
+    const double Middle = threadCpuMicroseconds();
+    Y.draw();
+    Frames.push_back(Middle - Start);
+    Yardsticks.push_back(threadCpuMicroseconds() - Middle);
+  }
+  State.counters["frame_us"] = median(Frames);
+  State.counters["yardstick_us"] = median(Yardsticks);
+  State.counters["ratio"] = median(Frames) / median(Yardsticks);
+}
+BENCHMARK(BM_CatalogLookBesideYardstick)->Unit(benchmark::kMicrosecond);
 
 void BM_QPainterTenThousandRects(benchmark::State& State) {
   QImage Image(Width, Height, QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include "tests/chartlib/chart/histogramchart.h"
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/support/sourcepath.h"
 
 #include <QImage>
 #include <QProcess>
@@ -327,6 +328,46 @@ TEST_F(HistogramTest, APrintedPageShowsTheChartAsTheScreenDoesAtEitherResolution
     EXPECT_EQ(PageLabels.size(), ScreenLabels.size()) << "as many labels as on the screen";
     ASSERT_FALSE(PageLabels.empty());
     EXPECT_NEAR(PageLabels.front().second / SY, ScreenHeight, ScreenHeight * 0.3) << "text scaled with the chart";
+  }
+}
+
+// The smoothed histogram with its value marks, drawn straight into a
+// bitmap as a shown chart's frame is, pixel for pixel as the pictures in
+// tests/chartlib/data (their README says how they were drawn): making the
+// frame cheaper must move no pixel.  As the chart window stores it (dashed
+// value lines), and with solid one-pixel grid lines on both axes as the
+// drawing benchmark has them.
+TEST_F(HistogramTest, TheSmoothFrameWithMarksDrawsItsPixelsAsBefore) {
+  const std::vector<Integer> Years = histogram::fiftyYears();
+  TBarSeries* S = histogram::addHistogram(Chart, Form, 1975, std::vector<Integer>(Years.begin(), Years.begin() + 25));
+  S->Marks()->SetVisible(true);
+  constexpr Integer Width = 600, Height = 360;
+  Chart->SetBounds(0, 0, Width, Height);
+  Chart->SetInternalCanvas(new TGDIPlusCanvas());
+  const struct {
+    const char* Picture;
+    bool SolidGrids;
+  } Cases[] = {{"histogram-marks-smooth.png", false}, {"histogram-marks-smooth-solid-grids.png", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Picture);
+    if (C.SolidGrids)
+      for (TChartAxis* A : {Chart->LeftAxis(), Chart->BottomAxis()}) {
+        A->Grid()->SetVisible(true);
+        A->Grid()->SetStyle(psSolid);
+        A->Grid()->SetWidth(1);
+      }
+    TBitmap Frame;
+    Frame.SetSize(Width, Height);
+    Chart->DrawUnbuffered(Frame.Canvas(), TRect(0, 0, Width, Height));
+    const QImage Drawn = Frame.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage Expected = QImage(SourcePath(QStringLiteral("tests/chartlib/data/") + QLatin1String(C.Picture)))
+                                .convertToFormat(QImage::Format_RGB32);
+    int Moved = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X)
+        Moved += !Expected.valid(X, Y) || Drawn.pixel(X, Y) != Expected.pixel(X, Y);
+    EXPECT_EQ(Moved, 0) << "pixels unlike the picture (" << Expected.width() << " x " << Expected.height() << ")";
+    if (Moved) SaveForReview(Drawn, QLatin1String(C.Picture));
   }
 }
 

@@ -67,14 +67,16 @@ bool isNameParticle(QStringView Word) {
 std::vector<QStringView> leadingWords(const String& T) {
   std::vector<QStringView> Words;
   Words.reserve(LeadingWords);
+  qsizetype Slash = T.indexOf(QChar(u'/'));  // the next slash from At on; -1 when none is left
   for (qsizetype At = 0; At < T.size() && int(Words.size()) < LeadingWords;) {
     if (T[At] == u' ') {
       ++At;
       continue;
     }
-    qsizetype End = T.indexOf(u' ', At);
+    qsizetype End = T.indexOf(QChar(u' '), At);
     if (End < 0) End = T.size();
-    if (const qsizetype Slash = QStringView(T).sliced(At, End - At).indexOf(u'/'); Slash >= 0) End = At + Slash + 1;
+    while (Slash >= 0 && Slash < At) Slash = T.indexOf(QChar(u'/'), Slash + 1);
+    if (Slash >= 0 && Slash < End) End = Slash + 1;
     Words.push_back(QStringView(T).sliced(At, End - At));
     At = End;
   }

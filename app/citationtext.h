@@ -45,6 +45,13 @@ inline bool mayEqualWithoutCase(QChar A, QChar B) {
   return asciiLower(A.unicode()) == asciiLower(B.unicode());
 }
 
+// The length of the longest of Words, known when the program is built.
+constexpr qsizetype longestWord(std::initializer_list<QStringView> Words) {
+  qsizetype Longest = 0;
+  for (const QStringView W : Words) Longest = std::max(Longest, W.size());
+  return Longest;
+}
+
 // Whether Word is one of Words, compared without case; the lengths and the
 // first letters are compared first, as most words are none of them.
 inline bool isListedWord(QStringView Word, std::initializer_list<QStringView> Words) {

@@ -870,6 +870,8 @@ TWord wordAt(const String& T, qsizetype At) {
 // Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
 // a single letter only in lower case, as "E." is an initial.
 bool isAuthorListWord(QStringView Word) {
+  // most words are names longer than any listed word
+  if (Word.size() > longestWord(AuthorListWords)) return false;
   const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
   // a case-blind compare folds each character alone: texts of two lengths differ
   return std::any_of(AuthorListWords.begin(), AuthorListWords.end(), [&](QStringView Listed) {
@@ -878,7 +880,7 @@ bool isAuthorListWord(QStringView Word) {
 }
 
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
-bool isEditorMark(QStringView Core) { return isListedWord(Core, EditorMarks); }
+bool isEditorMark(QStringView Core) { return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks); }
 
 bool hasLowerCase(QStringView W) {
   return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
@@ -1410,11 +1412,22 @@ qsizetype addressAt(QStringView Word) {
   return Start;
 }
 
+// Whether Text may hold a web address: a "://" or a "www." in either case.
+// Found by the slashes and periods, which a search for one character finds
+// many times quicker than one for the words.
+bool holdsAddress(const String& Text) {
+  for (qsizetype At = Text.indexOf(QChar(u'/')); At > 0; At = Text.indexOf(QChar(u'/'), At + 1))
+    if (Text[At - 1] == u':' && At + 1 < Text.size() && Text[At + 1] == u'/') return true;
+  for (qsizetype At = Text.indexOf(QChar(u'.')); At >= 3; At = Text.indexOf(QChar(u'.'), At + 1))
+    if (QStringView(Text).sliced(At - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 // Text with the digits of its web addresses masked, as their numbers are
 // the year only where the rest holds none (Addresses is set to the
 // addresses, joined by blanks); Text itself, not a copy, when it holds none.
 String withoutAddresses(const String& Text, String& Addresses) {
-  if (!Text.contains(u"://") && !Text.contains(u"www.", Qt::CaseInsensitive)) return Text;
+  if (!holdsAddress(Text)) return Text;
   String Rest = Text;
   forEachWord(Text, [&](QStringView Word) {
     const qsizetype WordAt = Word.begin() - Text.begin();

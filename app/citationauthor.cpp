@@ -143,9 +143,15 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
     const bool Lower = !Numeral && !Core.front().isUpper() && !Cyrillic && !isListedWord(Core, CorporateJoiningWords);
     if (I > 0 && !Acronym && (W.front() == u'(' || W.front() == u'[' || Numeral)) break;
     if (Lower) {
-      // a title without a sign before it: "World Health Organization WHO guidelines on"
+      // a title without a sign before it begins with the capitalised word
+      // before, and its joining words: "World Health Organization WHO
+      // guidelines on", "National Institute for Health and Care Excellence
+      // Chronic cough in", "... Practice Committee Screening for type 2"
       if (CorporateEnd == 0) return std::nullopt;
-      Name.NameEnd = Name.End = CorporateEnd;
+      int Title = I - 1;
+      while (Title > 0 && isListedWord(nameCore(Words[Title]), CorporateJoiningWords)) --Title;
+      const qsizetype BeforeTitle = Title >= 1 ? nameCore(Words[Title - 1]).end() - Start : 0;
+      Name.NameEnd = Name.End = std::max(CorporateEnd, BeforeTitle);
       break;
     }
     if (isListedWord(Core, CorporateWords)) CorporateEnd = Core.end() - Start;
@@ -167,22 +173,32 @@ bool opensName(const std::vector<QStringView>& Words, int I) {
   return !Core.isEmpty() && (Core.front().isUpper() || isNameParticle(Core));
 }
 
+// Whether W is a year and its sign: "1936.", "(2019)".
+bool isYearWord(QStringView W) {
+  constexpr qsizetype YearDigits = 4;
+  const QStringView Core = nameCore(W);
+  return Core.size() == YearDigits && std::all_of(Core.begin(), Core.end(), [](QChar C) { return isDigit(C); });
+}
+
 // Whether the name Words[I] ends the first author, by what follows it: its
 // sign and the next author ("Knuuti, W. Wijns", "Knuuti, et al."), a joining
 // word and a name ("Smith and K. Jones", "Smith et al."), a year or its
 // parenthesis ("J. Knuuti 2020", "Smith (2020)"), or the period or colon
-// of the list's end.  After a middle initial only a sign and the
-// next author do: "Knuuti J. Diabetes and Obesity." and "Smith J. Trial
-// 2019" are a surname, its initial and a title.
+// of the list's end.  After a middle initial only a sign and the next
+// author do, or the list's period before its year ("Ian A. MacLeod.
+// 1936."): "Knuuti J. Diabetes and Obesity." and "Smith J. Trial 2019"
+// are a surname, its initial and a title.
 bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterInitials) {
   const QStringView W = Words[I];
   const bool Last = I + 1 >= int(Words.size());
   const QStringView Next = Last ? QStringView() : Words[I + 1];
   const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins;
-  if (AfterInitials) return false;
-  if (W.endsWith(u'.') || W.endsWith(u':') || Last) return true;
-  const bool EtAl = Joins && I + 2 < int(Words.size()) && Words[I + 2].startsWith(u"al");
+  // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
+  if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
+  if (W.endsWith(u'.') || W.endsWith(u':') || Last || Next == u"/") return true;
+  // "et al.", "u. a."
+  const bool EtAl = Joins && I + 2 < int(Words.size()) && (Words[I + 2].startsWith(u"al") || Words[I + 2] == u"a.");
   if (Joins) return EtAl || opensName(Words, I + 2);
   return isDigit(Next.front()) || Next.front() == u'(';
 }

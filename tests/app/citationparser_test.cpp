@@ -383,6 +383,12 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"particles of the second author are not the first's", "Smith J, de Vries M. Title. 2020.", "Smith"},
       {"authors joined by a slash", "Pettersen/Cole, Title, 2020.", "Pettersen"},
       {"an initial glued to the surname", "[2] WhitfieldR., OkonkwoC., 'Title', Heart, (2015).", "Whitfield"},
+      {"given name first before a slash", "Maarten de Vries / Samira Ahmed: Title, in: Journal 23 (2014).",
+       "de Vries"},
+      {"given name first before a German et al.", "Anke van der Meer u. a., Title, in: Journal 31 (2014).",
+       "van der Meer"},
+      {"given name and initial first before the year", "Ian A. MacLeod. 1936. The treatment of sepsis. The Lancet.",
+       "MacLeod"},
       {"a German et al.", "Meer, Anke van der u. a.: Title, in: Journal 31 (2014).", "van der Meer"},
       {"a particle after a given name written surname first", "Vries Maarten de, Ahmed Samira et Brookes "
        "Oliver, Title, 2020.", "de Vries"},
@@ -399,6 +405,9 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
        "World Health Organization"},
       {"a corporate author before a title without a sign", "World Health Organization WHO guidelines on hand "
        "hygiene. Geneva; 2021.", "World Health Organization"},
+      {"a corporate author before a title in capitals without a sign", "National Institute for Health and Care "
+       "Excellence Chronic cough in adults: diagnosis. London: NICE, 2024.",
+       "National Institute for Health and Care Excellence"},
       {"a corporate author with joining words", "National Institute for Health and Care Excellence. "
        "Hypertension in adults. 2019.", "National Institute for Health and Care Excellence"},
       {"a corporate author in Cyrillic", "\xd0\xa0\xd0\xbe\xd1\x81\xd1\x81\xd0\xb8\xd0\xb9\xd1\x81\xd0\xba"
@@ -683,7 +692,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9865LL);
   EXPECT_LE(PlainOnly, 507);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9710LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9715LL);
 }
 
 }  // namespace

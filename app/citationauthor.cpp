@@ -198,7 +198,8 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
   if (W.endsWith(u'.') || W.endsWith(u':') || Last || Next == u"/") return true;
   // "et al.", "u. a."
-  const bool EtAl = Joins && I + 2 < int(Words.size()) && (Words[I + 2].startsWith(u"al") || Words[I + 2] == u"a.");
+  const bool EtAl = Joins && I + 2 < int(Words.size()) &&
+                    (Words[I + 2].startsWith(u"al") || (nameCore(Next) == u"u" && nameCore(Words[I + 2]) == u"a"));
   if (Joins) return EtAl || opensName(Words, I + 2);
   return isDigit(Next.front()) || Next.front() == u'(';
 }

@@ -1178,6 +1178,7 @@ TCitationParts citationParts(const String& T) {
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
   bool SignSeen = false;           // an author's sign or initials: "Smith," or "J."
+  bool AfterAuthorSign = false;    // after a word that ends an author: "I.," of "Petrescu, I., A. Holm"
   bool AfterJoiningWord = false;   // "and" of "and A. Demir"
   bool LastAuthor = false;         // the last initials follow a joining word
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
@@ -1196,9 +1197,11 @@ TCitationParts citationParts(const String& T) {
     const qsizetype Comma = Word.indexOf(u',');
     const bool Glued = Comma > 0 && Comma + 1 < Word.size() && isInitials(Word.sliced(Comma + 1));
     const bool Initials = Glued || (continuesAuthor(Word) && !isAuthorListWord(nameCore(Word)));
-    if (Initials && !AfterInitials) InitialsFirst = !Glued && !AfterSurname && !AfterSurnameComma;
+    // initials after a sign begin the next author: "Petrescu, I., A. Holm"
+    if (Initials && (!AfterInitials || AfterAuthorSign)) InitialsFirst = !Glued && !AfterSurname && !AfterSurnameComma;
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
+    AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
     AfterJoiningWord = Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
     AfterSurname = Word.front().isUpper() && Word.back().isLetter();
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;

@@ -465,6 +465,8 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a volume and its issue's label before the year", "Ferreira, Ana, and Matthias Kurz. \xe2\x80\x9c"
        "Mitochondrial Permeability Transition.\xe2\x80\x9d Biochimica Et Biophysica Acta 1850, no. 10 (2015): "
        "2089\xe2\x80\x93" "97.", 2015},
+      {"the first author inverted, the others initials first", "Petrescu, I., A. Holm & D. Kiely, 2017. Trends in "
+       "measles incidence in Europe, 2000-2015. Eurosurveillance, 22: 30521", 2017},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

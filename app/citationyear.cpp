@@ -1303,15 +1303,16 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   }
   if (Parts.Source > 0) {
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
-    if (const qsizetype At = placedYearAt(Text, Any, Plausible, Parts.Source); At >= 0) {
+    qsizetype At = placedYearAt(Text, Any, Plausible, Parts.Source);
+    if (At < 0) At = firstYearAt(Text, Any, standsAloneInSource, Parts.Source);
+    if (At < 0) At = firstYearAt(Text, Plausible, mayBeRecentYearInSource, Parts.Source);
+    if (At >= 0) {
       // a number before the year that may open the title, followed by another,
       // is the source's volume: "Suryani D. 2021 A low-cost sensor. J Phys Conf
-      // Ser 1880, 012001"
+      // Ser 1880, 012001", "Demir, 2020 Takotsubo ... Case Rep Cardiol 2019: 7012345"
       const Integer Year = yearAt(Text, At);
       return Year < AuthorYear && beforeNumber(Text, At) ? AuthorYear : Year;
     }
-    if (const Integer Year = firstYear(Text, Any, standsAloneInSource, Parts.Source)) return Year;
-    if (const Integer Year = firstYear(Text, Plausible, mayBeRecentYearInSource, Parts.Source)) return Year;
   } else if (Parts.BareYear) {
     // no sentence ends the title: a volume's year may still close the source
     // ("M. Cox, 1968 Hong Kong Influenza, Vaccine 26 (2008) 1-5"), or a year

@@ -467,6 +467,8 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "2089\xe2\x80\x93" "97.", 2015},
       {"the first author inverted, the others initials first", "Petrescu, I., A. Holm & D. Kiely, 2017. Trends in "
        "measles incidence in Europe, 2000-2015. Eurosurveillance, 22: 30521", 2017},
+      {"a bare year after a comma before an older volume", "Y\xc4\xb1lmaz, E., and A. Demir, 2020 Takotsubo "
+       "cardiomyopathy after a scorpion sting: a case report. Case Reports in Cardiology 2019: 7012345.", 2020},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -882,6 +882,8 @@ bool isAuthorListWord(QStringView Word) {
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
 bool isEditorMark(QStringView Core) { return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks); }
 
+bool namesJoinedBySlashes(QStringView W);
+
 bool hasLowerCase(QStringView W) {
   return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
 }
@@ -891,17 +893,26 @@ bool hasLowerCase(QStringView W) {
 // al.", "&", "and"), a corporate author's word ("Organization"); no
 // number and no other word in lower case.
 bool isAuthorWord(QStringView W) {
-  // authors joined by a slash: "Budi/Suryani,", "A.L./M.", "/Kurz,"; not "ACC/AHA"
-  if (const qsizetype Slash = W.indexOf(u'/'); Slash >= 0) {
-    const QStringView Before = W.first(Slash), After = W.sliced(Slash + 1);
-    return (Before.isEmpty() || (isAuthorWord(Before) && (hasLowerCase(Before) || isInitials(Before)))) &&
-           (After.isEmpty() || (isAuthorWord(After) && (hasLowerCase(After) || isInitials(After))));
-  }
   const QStringView Core = nameCore(W);
   // a dash stands for the author of the entry before: "\u2014\u2014, 2022:"
   if (Core.isEmpty() || std::all_of(Core.begin(), Core.end(), isDash)) return true;
   if (std::any_of(Core.begin(), Core.end(), [](QChar C) { return C.isDigit(); })) return false;
+  if (Core.contains(QChar(u'/'))) return namesJoinedBySlashes(W);
   return (Core.front().isLetter() && Core.front().isUpper()) || isAuthorListWord(Core) || isEditorMark(Core);
+}
+
+// Whether the parts of W between its slashes are names or initials, as
+// authors joined by slashes write them: "Budi/Suryani,", "A.L./M.",
+// "/Kurz,"; not "ACC/AHA".  One walk over the word, however many slashes.
+bool namesJoinedBySlashes(QStringView W) {
+  for (qsizetype At = 0; At <= W.size();) {
+    qsizetype Slash = W.indexOf(QChar(u'/'), At);
+    if (Slash < 0) Slash = W.size();
+    const QStringView Part = W.sliced(At, Slash - At);
+    if (!Part.isEmpty() && !(isAuthorWord(Part) && (hasLowerCase(Part) || isInitials(Part)))) return false;
+    At = Slash + 1;
+  }
+  return true;
 }
 
 // Whether W is an initial or initials that go on an author's name: "D.,",

@@ -427,6 +427,20 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
   }
 }
 
+// A word of a megabyte of slashes between names, as a pasted file's path or
+// a mangled list gives, is walked once: a walk that recursed per slash ran
+// out of stack.
+TEST(ParseCitationTextTest, WordsOfManySlashesParseWithoutNumbers) {
+  constexpr int Repeats = 1 << 19;
+  for (const char* Unit : {"/", "Smith/", "A./", "Smith,/J./"}) {
+    SCOPED_TRACE(Unit);
+    const String Text = String::fromUtf8(Unit).repeated(Repeats);
+    const TParsedCitation P = ParseCitationText(Text, DoiResolverPrefix, CitationsYear);
+    EXPECT_EQ(P.Year, CitationsYear);
+    EXPECT_LE(P.Author.size(), Text.size());
+  }
+}
+
 TEST(ParseCitationTextTest, TypeFollowsTheFirstMatchingKeywordRule) {
   struct Case {
     const char* Name;

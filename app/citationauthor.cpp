@@ -270,7 +270,8 @@ std::optional<std::pair<int, int>> surnameAfterGivenNames(const std::vector<QStr
   const QStringView First = Words.front();
   if (isNameParticle(nameCore(First))) return std::nullopt;
   int From = 0;
-  const bool BareInitials = Words.size() > 1 && isBareInitials(First) && isName(Words[1]) && hasLower(Words[1]);
+  const bool BareInitials = Words.size() > 1 && isBareInitials(First) &&
+                            ((isName(Words[1]) && hasLower(Words[1])) || isNameParticle(nameCore(Words[1])));
   if (isInitials(First) || BareInitials) {
     while (From < int(Words.size()) && (isInitials(Words[From]) || (From == 0 && BareInitials))) {
       if (endsWithAuthorSign(Words[From])) return std::nullopt;
@@ -299,8 +300,9 @@ std::optional<std::pair<int, int>> particlesAfterGivenNames(const std::vector<QS
     if (isNameParticle(nameCore(W))) {
       if (Start < 0) Start = I;
       const bool Last = I + 1 == int(Words.size());
-      if (Last || endsWithAuthorSign(W) || W.endsWith(u'.') ||
-          isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords))
+      // the author's end: a sign, a joining word or the year ("Cruz L de la (2016)")
+      if (Last || endsWithAuthorSign(W) || W.endsWith(u'.') || W.endsWith(u':') || Words[I + 1] == u"&" ||
+          isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords) || isYearWord(Words[I + 1]))
         return std::pair{Start, I};
       continue;
     }

@@ -147,7 +147,8 @@ QStringView trimmedView(QStringView S) {
 // How much of T the number a reference list puts before each citation
 // takes, with the blanks and a lone period after it ("139. Smith J",
 // "[12] Smith J", "[12]. Smith J", "(12) Smith J", "12) Smith J", "12 Smith
-// J", "25 . Smith J", "18.Smith J"); 0 when T begins with none.  A number
+// J", "25 . Smith J", "18.Smith J", "34.de Vries M"); 0 when T begins
+// with none.  A number
 // followed by more digits ("1.5 Tesla", "12 2019 update") is none.
 qsizetype listMarkerLength(QStringView T) {
   const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
@@ -165,7 +166,7 @@ qsizetype listMarkerLength(QStringView T) {
     Marker = Digits <= BlankListNumberDigits;
   else
     Marker = (T[Sign] == u'.' || T[Sign] == u')') &&
-             (BlankAfterSign || (T[Sign] == u'.' && Sign + 1 < T.size() && T[Sign + 1].isUpper()));
+             (BlankAfterSign || (T[Sign] == u'.' && Sign + 1 < T.size() && T[Sign + 1].isLetter()));
   if (!Marker) return 0;
   qsizetype Rest = Sign + 1;
   while (Rest < T.size() && IsBlank(T[Rest])) ++Rest;

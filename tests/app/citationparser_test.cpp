@@ -389,6 +389,12 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
        "van der Meer"},
       {"given name and initial first before the year", "Ian A. MacLeod. 1936. The treatment of sepsis. The Lancet.",
        "MacLeod"},
+      {"particles after the initials before an ampersand", "Fontaine, H. de la & Moreau, J., 2017, Title.",
+       "de la Fontaine"},
+      {"particles after the initials before the year", "Cruz L de la (2016) Adherencia. Granada.", "de la Cruz"},
+      {"a list number glued to a particle", "34.de Vries M, Ahmed S. Title. 2014.", "de Vries"},
+      {"initials without periods before a particle", "M de Vries S Ahmed and O Brookes, 'Title', 2014.",
+       "de Vries"},
       {"a German et al.", "Meer, Anke van der u. a.: Title, in: Journal 31 (2014).", "van der Meer"},
       {"a particle after a given name written surname first", "Vries Maarten de, Ahmed Samira et Brookes "
        "Oliver, Title, 2020.", "de Vries"},
@@ -706,7 +712,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9865LL);
   EXPECT_LE(PlainOnly, 480);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9715LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9735LL);
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
   if (W.endsWith(u'.') || W.endsWith(u':') || Last || Next == u"/") return true;
+  // the next author's initials without periods: "M de Vries S Ahmed"
+  if (isBareInitials(Next) && I + 2 < int(Words.size()) && isName(Words[I + 2])) return true;
   // "et al.", "u. a."
   const bool EtAl = Joins && I + 2 < int(Words.size()) &&
                     (Words[I + 2].startsWith(u"al") || (nameCore(Next) == u"u" && nameCore(Words[I + 2]) == u"a"));

@@ -678,7 +678,7 @@ bool opensWithAuthor(const String& Source, const String& Author) {
 // The year and the first author over citations in styles that others wrote,
 // beside the plain rule.  The figures must not fall below those the parser
 // reaches (the year right in 98.6% of the citations whose text holds it, the
-// first author in 97.1% of those that open with one), and the citations
+// first author in 97.3% of those that open with one), and the citations
 // where the plain rule is right and the parser wrong must not grow; the
 // first of those and of the author's misses are printed with their style.
 TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {

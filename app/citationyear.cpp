@@ -791,12 +791,23 @@ bool closesAfterVolume(const String& T, qsizetype At) {
   qsizetype Open = 0;
   const qsizetype Close = parenthesesEnd(T, At, Open);
   if (Close < 0 || Open == 0 || T[Open - 1] != u' ') return false;
-  // "115 (1987), 34-37" is a volume's issue before the pages
-  if (afterBlanks(T, Close) == u',' && isDigit(afterBlanks(T, T.indexOf(u',', Close) + 1))) return false;
   qsizetype NumberEnd = Open;
   while (NumberEnd > 0 && T[NumberEnd - 1] == u' ') --NumberEnd;
   const qsizetype Digits = digitsBefore(T, NumberEnd);
   qsizetype NumberAt = NumberEnd - Digits;
+  // "115 (1987), 34-37" is a volume's issue before the pages, unless an
+  // issue stands before it after its volume, a number below the year:
+  // "1850, 10 (2015), 2089-97"; not "Nursing Times 2019, 115 (1987), 34-37"
+  bool AfterVolume = false;
+  if (beforeBlanks(T, NumberAt) == u',') {
+    qsizetype VolumeEnd = T.lastIndexOf(u',', NumberAt);
+    while (VolumeEnd > 0 && T[VolumeEnd - 1] == u' ') --VolumeEnd;
+    const qsizetype VolumeDigits = digitsBefore(T, VolumeEnd);
+    AfterVolume = VolumeDigits > 0 && VolumeDigits <= YearDigits &&
+                  QStringView(T).sliced(VolumeEnd - VolumeDigits, VolumeDigits).toInt() < yearAt(T, At);
+  }
+  if (afterBlanks(T, Close) == u',' && isDigit(afterBlanks(T, T.indexOf(u',', Close) + 1)) && !AfterVolume)
+    return false;
   // a volume and its issue, or a page range: "40/8 (2014)", "2089–2097 (2015)"
   if (Digits > 0 && NumberAt > 1 && (T[NumberAt - 1] == u'/' || isDash(T[NumberAt - 1])) &&
       isDigit(T[NumberAt - 2]))

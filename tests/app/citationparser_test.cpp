@@ -711,7 +711,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9865LL);
-  EXPECT_LE(PlainOnly, 480);
+  EXPECT_LE(PlainOnly, 475);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9735LL);
 }
 

@@ -469,6 +469,11 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "measles incidence in Europe, 2000-2015. Eurosurveillance, 22: 30521", 2017},
       {"a bare year after a comma before an older volume", "Y\xc4\xb1lmaz, E., and A. Demir, 2020 Takotsubo "
        "cardiomyopathy after a scorpion sting: a case report. Case Reports in Cardiology 2019: 7012345.", 2020},
+      {"a year in parentheses after the volume and issue, before pages", "Ferreira, A.L., and Kurz, M., "
+       "\xe2\x80\x98Mitochondrial Permeability Transition\xe2\x80\x99, Biochimica Et Biophysica Acta, 1850, 10 (2015), "
+       "2089\xe2\x80\x93" "97.", 2015},
+      {"an issue in parentheses after the year and volume", "Greaves, H. Pressure Ulcer Prevention. Nursing Times "
+       "2019, 115 (1987), 34\xe2\x80\x93" "37.", 2019},
       {"a meeting's date before its proceedings' year", "Smith J. Dose calculation. In: Proceedings of the meeting "
        "2006 (2007). Berlin: Springer.", 2007},
   };

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -40,16 +42,11 @@ public:
   bool Connected() const { return xcb_connection_has_error(FConnection) == 0; }
 
   // A mapped top level at least MinWidth wide other than Except (the main
-  // window is the widest; the splash is narrower), 0 for none.
+  // window is the widest; the splash is narrower), 0 for none.  Under a
+  // window manager, the program's own window inside the manager's frame:
+  // the frame shows the manager's drawing before the program paints.
   xcb_window_t WideWindow(int MinWidth, xcb_window_t Except = 0) {
-    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr);
-    if (!Tree) return 0;
-    xcb_window_t Found = 0;
-    const xcb_window_t* Children = xcb_query_tree_children(Tree);
-    for (int I = 0; I < xcb_query_tree_children_length(Tree) && !Found; ++I)
-      if (Children[I] != Except && viewable(Children[I]) && width(Children[I]) >= MinWidth) Found = Children[I];
-    free(Tree);
-    return Found;
+    return wideLeaf(FRoot, MinWidth, Except);
   }
 
   // Painted: a window before its first paint shows one colour.  Rows across
@@ -98,6 +95,31 @@ private:
     }
   }
 
+  // The first window under Parent at least MinWidth wide with no such
+  // window inside it, other than Except; 0 for none.
+  xcb_window_t wideLeaf(xcb_window_t Parent, int MinWidth, xcb_window_t Except) {
+    for (const xcb_window_t Child : wideChildren(Parent, MinWidth)) {
+      const xcb_window_t Found = wideChildren(Child, MinWidth).empty() ? (Child != Except ? Child : 0)
+                                                                         : wideLeaf(Child, MinWidth, Except);
+      if (Found) return Found;
+    }
+    return 0;
+  }
+
+  // Parent's viewable children at least MinWidth wide, the topmost first (a
+  // manager's frame keeps windows of its own under the program's).
+  std::vector<xcb_window_t> wideChildren(xcb_window_t Parent, int MinWidth) {
+    std::vector<xcb_window_t> Wide;
+    xcb_query_tree_reply_t* Tree =
+        xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, Parent), nullptr);
+    if (!Tree) return Wide;
+    const xcb_window_t* Children = xcb_query_tree_children(Tree);
+    for (int I = xcb_query_tree_children_length(Tree) - 1; I >= 0; --I)
+      if (viewable(Children[I]) && width(Children[I]) >= MinWidth) Wide.push_back(Children[I]);
+    free(Tree);
+    return Wide;
+  }
+
   bool viewable(xcb_window_t Window) {
     xcb_get_window_attributes_reply_t* Reply =
         xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, Window), nullptr);
@@ -137,9 +159,15 @@ inline double processCpuSeconds(qint64 Pid) {
 // it; the destructor kills a program still running.
 class TShippedProgram {
 public:
-  explicit TShippedProgram(int References) {
-    QFile::copy(QStringLiteral(BIBLIONA_BUILD_DIR "/app/bibliona"), path("bibliona"));
-    QFile::copy(catalogFile(References).Path(), path("bibliona.sqlite"));
+  static QString BuiltProgram() { return QStringLiteral(BIBLIONA_BUILD_DIR "/app/bibliona"); }
+
+  explicit TShippedProgram(int References) : TShippedProgram(BuiltProgram(), catalogFile(References).Path()) {}
+  // Program, the built one or another to be started the same way, beside a
+  // copy of Catalog.
+  TShippedProgram(const QString& Program, const QString& Catalog)
+      : FProgram(FFolder.filePath(QFileInfo(Program).fileName())) {
+    QFile::copy(Program, FProgram);
+    QFile::copy(Catalog, path("bibliona.sqlite"));
     QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
     QFile Settings(path("bibliona.ini"));
     Settings.open(QIODevice::WriteOnly);
@@ -157,7 +185,7 @@ public:
   void Start() {
     FProcess.setProcessEnvironment(FEnvironment);
     FProcess.setWorkingDirectory(FFolder.path());
-    FProcess.start(path("bibliona"), {});
+    FProcess.start(FProgram, {});
     FProcess.waitForStarted();
   }
   // Without an event loop the process's end is only learnt by asking.
@@ -196,6 +224,7 @@ private:
   QString path(const char* Name) const { return FFolder.filePath(QString::fromUtf8(Name)); }
 
   QTemporaryDir FFolder, FHome, FRuntime;
+  const QString FProgram;
   QProcessEnvironment FEnvironment = QProcessEnvironment::systemEnvironment();
   QProcess FProcess;
 };

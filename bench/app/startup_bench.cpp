@@ -1,0 +1,98 @@
+// The shipped program's start beside a plain Qt window's (plainqtwindow.cpp),
+// each a process launched the same way: from a folder of its own holding
+// the catalog, with fresh home and runtime folders, on the X server of
+// DISPLAY, timed from the launch to the main window's first picture on the
+// server.  The two start in turns, one round of each per iteration after a
+// start of each that is not counted, and the medians show side by side with
+// their ratio (x_plain).  Catalogs: the sample the build puts beside the
+// program (0) and 100,000 references.
+//
+// Run under xvfb-run (the cases skip without an X server), and once more
+// under a window manager (tests/support/with-window-manager /usr/bin/openbox
+// between xvfb-run's options and the benchmark):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" BUILD/bench/app/startup_bench
+// Goal: the program within 1.3x of the plain window.
+#include "bench/support/guibench.h"
+#include "bench/support/shippedprogram.h"
+#include "platform/rtl/units.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace refcatalog;
+
+constexpr int SampleCatalog = 0;
+constexpr int MainWindowMinWidth = 1000;
+constexpr int PollMs = 2;
+
+double median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+// The launch to the main window painted on the server, in milliseconds;
+// -1 when it never shows painted.  The program is stopped after.
+double timedStart(TShippedProgram& Program, TDisplay& Display) {
+  QElapsedTimer Clock;
+  Clock.start();
+  Program.Start();
+  xcb_window_t Main = 0;
+  const bool Shown = Program.WaitFor(
+      [&] { return (Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main); }, PollMs);
+  const double Ms = double(Clock.nsecsElapsed()) / 1e6;
+  Program.Stop();
+  return Shown ? Ms : -1;
+}
+
+QString catalogOf(int References) {
+  return References == SampleCatalog ? QStringLiteral(BIBLIONA_BUILD_DIR "/app/bibliona.sqlite")
+                                     : catalogFile(References).Path();
+}
+
+// Argument: the catalog's references (0 for the sample).  The time is the
+// program's start.
+void BM_ProgramStartBesideAPlainQtWindow(benchmark::State& State) {
+  // One connection for the run: a virtual server resets when its last client
+  // leaves.
+  static TDisplay Display;
+  if (qEnvironmentVariableIsEmpty("DISPLAY") || !Display.Connected()) {
+    State.SkipWithError("needs an X server: run the benchmark under xvfb-run");
+    return;
+  }
+  const QString Catalog = catalogOf(int(State.range(0)));
+  TShippedProgram Program(TShippedProgram::BuiltProgram(), Catalog);
+  TShippedProgram Plain(QStringLiteral(BIBLIONA_BUILD_DIR "/bench/app/plainqtwindow"), Catalog);
+  // The first start of each reads its files from the disk.
+  if (timedStart(Program, Display) < 0 || timedStart(Plain, Display) < 0) {
+    State.SkipWithError(("a main window never showed painted: " + Program.Errors() + Plain.Errors()).constData());
+    return;
+  }
+  std::vector<double> Ours, Plains;
+  for (auto _ : State) {
+    Ours.push_back(timedStart(Program, Display));
+    Plains.push_back(timedStart(Plain, Display));
+    if (Ours.back() < 0 || Plains.back() < 0) {
+      State.SkipWithError("a main window never showed painted");
+      return;
+    }
+    State.SetIterationTime(Ours.back() / 1000);
+  }
+  State.counters["program_ms"] = median(Ours);
+  State.counters["plain_ms"] = median(Plains);
+  State.counters["x_plain"] = median(Ours) / median(Plains);
+}
+BENCHMARK(BM_ProgramStartBesideAPlainQtWindow)
+    ->Arg(SampleCatalog)
+    ->Arg(ReferenceCount)
+    ->ArgName("refs")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv, {RtlUnit}); }

@@ -80,6 +80,8 @@ public:
   void SetDataIndexValues(const TIntArrayEh& FieldIndexes, TDataValueVersionEh Version, const Variant& VarValue);
   // The whole row a version picks (read only).
   const TRecDataValues& Row(TDataValueVersionEh Version);
+  // Row(dvvValueEh) without a call, for loops over many records.
+  const TRecDataValues& Values() const { return FData; }
 
   // the edit cycle
   void Edit();

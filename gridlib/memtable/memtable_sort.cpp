@@ -651,48 +651,91 @@ bool TCustomMemTableEh::readsStoredRows(TField* Field, Integer FromRow, Integer 
   return readsStoredValues(Field) && FromRow >= 0 && Count >= 0 && FromRow <= FRecordsView->ViewItemsCount() - Count;
 }
 
+namespace {
+
+// Reads the value at DataIndex of Count rows of View from FromRow (all in
+// the view), in turn: Read(I, Stored) for row FromRow + I, until it answers
+// false.  The view's list is copied a chunk at a time, with the rows a
+// prefetch looks ahead to, and each row's chain of loads (its view item,
+// its record, the record's values) is asked for from that copy in stages
+// as prefetchRowsAhead does, with no call per row: the calls of a lookup
+// row by row cost as much as the loads.  Answers whether Read took every row.
+template <class TRead>
+bool readStoredRowsInTurn(TRecordsViewEh& View, Integer FromRow, Integer Count, Integer DataIndex, TRead&& Read) {
+  constexpr Integer Ahead = 16;  // rows between stages, as prefetchRowsAhead
+  constexpr Integer Chunk = 256;
+  TMemRecViewEh* Items[Chunk + 3 * Ahead];
+  const Integer Rows = View.ViewItemsCount();
+  const size_t Index = size_t(DataIndex);
+  for (Integer Start = FromRow; Start < FromRow + Count; Start += Chunk) {
+    const Integer InChunk = std::min(Chunk, FromRow + Count - Start);
+    const Integer Listed = std::min(InChunk + 3 * Ahead, Rows - Start);
+    View.RecordViews(Start, Listed, Items);
+    for (Integer I = 0; I < InChunk; ++I) {
+      if (I + 3 * Ahead < Listed) __builtin_prefetch(Items[I + 3 * Ahead]);
+      if (I + 2 * Ahead < Listed) __builtin_prefetch(Items[I + 2 * Ahead]->Rec());
+      if (I + Ahead / 2 < Listed) {
+        const TRecDataValues& Near = Items[I + Ahead / 2]->Rec()->Values();
+        if (Near.Data()) __builtin_prefetch(static_cast<const char*>(Near.SlotAddress(Near.size())) + Index);
+      }
+      if (I + Ahead < Listed) {
+        const TRecDataValues& Next = Items[I + Ahead]->Rec()->Values();
+        if (Next.Data()) {
+          __builtin_prefetch(Next.Data());
+          __builtin_prefetch(Next.SlotAddress(Index));
+        }
+      }
+      TMemoryRecordEh* Rec = Items[I]->Rec();
+      const TRecDataValues& Values = Rec->Values();
+      if (!Read(Start - FromRow + I, Index < Values.size() ? Values.View(Index) : storedView(Rec, DataIndex)))
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TCustomMemTableEh::ReadStoredValues(TField* Field, Integer FromRow, Integer Count,
                                          const std::function<void(Integer RowNum, const Variant* Value)>& Read) {
   if (!readsStoredRows(Field, FromRow, Count)) return false;
-  const Integer DataIndex = Field->FieldNo() - 1;
   // the field answers by the value's kind alone: asked once per kind met
   std::optional<TVarType> Kind;
   bool KindReadsAsStored = false;
-  for (Integer Row = FromRow; Row < FromRow + Count; ++Row) {
-    prefetchRowsAhead(Row, DataIndex);
-    const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(Row), DataIndex);
-    if (Stored.IsText()) {
-      Read(Row, nullptr);
-      continue;
-    }
-    if (VarType(Stored.Stored()) != Kind) {
-      Kind = VarType(Stored.Stored());
-      KindReadsAsStored = Field->ReadsAsStored(Stored.Stored());
-    }
-    Read(Row, KindReadsAsStored ? &Stored.Stored() : nullptr);
-  }
-  return true;
+  return readStoredRowsInTurn(*FRecordsView, FromRow, Count, Field->FieldNo() - 1,
+                              [&](Integer I, const TRecDataValues::TView& Stored) {
+                                if (Stored.IsText()) {
+                                  Read(FromRow + I, nullptr);
+                                  return true;
+                                }
+                                if (VarType(Stored.Stored()) != Kind) {
+                                  Kind = VarType(Stored.Stored());
+                                  KindReadsAsStored = Field->ReadsAsStored(Stored.Stored());
+                                }
+                                Read(FromRow + I, KindReadsAsStored ? &Stored.Stored() : nullptr);
+                                return true;
+                              });
 }
 
 bool TCustomMemTableEh::ReadStoredIntegers(TField* Field, Integer FromRow, Integer Count, Integer* Values,
                                            bool* Nulls) {
   if (!readsStoredRows(Field, FromRow, Count)) return false;
-  const Integer DataIndex = Field->FieldNo() - 1;
   // the field answers by the value's kind alone: asked once for each
   bool IntegersAsked = false;
   bool NullsAsked = false;
-  for (Integer I = 0; I < Count; ++I) {
-    prefetchRowsAhead(FromRow + I, DataIndex);
-    const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(FromRow + I), DataIndex);
-    if (Stored.IsText()) return false;
-    const TVarType Type = VarType(Stored.Stored());
-    bool& Asked = Type == varNull ? NullsAsked : IntegersAsked;
-    if ((Type != varNull && Type != varInteger) || (!Asked && !Field->ReadsAsStored(Stored.Stored()))) return false;
-    Asked = true;
-    Nulls[I] = Type == varNull;
-    if (Type == varInteger) Values[I] = Stored.Stored().AsInteger();
-  }
-  return true;
+  return readStoredRowsInTurn(*FRecordsView, FromRow, Count, Field->FieldNo() - 1,
+                              [&](Integer I, const TRecDataValues::TView& Stored) {
+                                if (Stored.IsText()) return false;
+                                const TVarType Type = VarType(Stored.Stored());
+                                bool& Asked = Type == varNull ? NullsAsked : IntegersAsked;
+                                if ((Type != varNull && Type != varInteger) ||
+                                    (!Asked && !Field->ReadsAsStored(Stored.Stored())))
+                                  return false;
+                                Asked = true;
+                                Nulls[I] = Type == varNull;
+                                if (Type == varInteger) Values[I] = Stored.Stored().AsInteger();
+                                return true;
+                              });
 }
 
 Integer TCustomMemTableEh::InstantReadViewRow() {

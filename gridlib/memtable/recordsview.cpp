@@ -99,6 +99,11 @@ TMemRecViewEh* TRecordsViewEh::RecordView(Integer Index) {
   return static_cast<TMemRecViewEh*>(FMemoryTreeList->VisibleExpandedItems().Items(Index));
 }
 
+void TRecordsViewEh::RecordViews(Integer Index, Integer Count, TMemRecViewEh** Items) {
+  const TObjectListEh& List = FViewAsTreeList ? FMemoryTreeList->VisibleExpandedItems() : FMemoryViewList;
+  for (Integer I = 0; I < Count; ++I) Items[I] = static_cast<TMemRecViewEh*>(List.Items(Index + I));
+}
+
 TMemoryRecordEh* TRecordsViewEh::AccountableRecord(Integer Index) {
   if (!FViewAsTreeList) return rowItem(Index)->Rec();
   return static_cast<TMemRecViewEh*>(FMemoryTreeList->AccountableItems().Items(Index))->Rec();

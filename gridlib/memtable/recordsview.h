@@ -54,6 +54,9 @@ public:
   TMemoryRecordEh* GetRec(Integer Index);
   TMemoryRecordEh* ViewRecord(Integer Index);
   TMemRecViewEh* RecordView(Integer Index);
+  // The items of Count rows from Index (all in the view) into Items: the
+  // view's list read once, for loops over many rows.
+  void RecordViews(Integer Index, Integer Count, TMemRecViewEh** Items);
   TMemoryRecordEh* AccountableRecord(Integer Index);
   TMemRecViewEh* SortedListItem(Integer Index);
   Integer SortedListItemCount();

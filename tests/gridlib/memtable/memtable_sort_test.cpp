@@ -2,6 +2,7 @@
 #include "platform/db/fieldclasses.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "gridlib/memtable/memorytreelist.h"
+#include "gridlib/memtable/memtabletreelist.h"
 #include "gridlib/memtable/recordsview.h"
 #include "platform/rtl/strutils.h"
 #include "tests/gridlib/memtable/memtableviewtesting.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace {
@@ -598,6 +600,54 @@ TEST(MemTableAggregates, TotalsHaveTheKindsTheVariantArithmeticGives) {
       EXPECT_EQ(VarCompareValue(Result[Slots[I]], Expected[I]), vrEqual) << Slots[I];
     }
   }
+}
+
+// Reading many rows at once goes down the view's own list in chunks: each
+// row of a long view, with rows deleted, filtered out or hidden in
+// collapsed tree nodes, reads as it reads alone, from any first row.
+TEST(MemTableStoredValues, ManyRowsReadAsEachAloneWhateverTheViewHides) {
+  TMemTableViewFixture T({{"Id", ftInteger}, {"Pages", ftInteger}, {"ParentId", ftInteger}});
+  for (int Id = 1; Id <= 900; ++Id)
+    T.AppendRow({Id, Id % 11 == 0 ? Null() : Variant(Id * 7), Id % 4 == 0 ? Variant(Id - 1) : Null()});
+  for (int Row = 600; Row > 0; Row -= 50) {
+    T.Table->SetRecNo(Row);
+    T.Table->Delete();
+  }
+  TField* Pages = T.Field("Pages");
+  const auto readsAsAlone = [&](const char* View) {
+    const Integer Rows = T.Table->InstantReadRowCount();
+    ASSERT_GT(Rows, 600) << View;
+    for (const auto& [From, Count] : {std::pair(0, Rows), std::pair(5, 300), std::pair(250, 260),
+                                      std::pair(Rows - 10, 10), std::pair(Rows, 0)}) {
+      std::vector<Integer> Values(size_t(Count) + 1);
+      const std::unique_ptr<bool[]> Nulls = std::make_unique<bool[]>(size_t(Count) + 1);
+      ASSERT_TRUE(T.Table->ReadStoredIntegers(Pages, From, Count, Values.data(), Nulls.get())) << View << " " << From;
+      Integer Next = From;
+      EXPECT_TRUE(T.Table->ReadStoredValues(Pages, From, Count, [&](Integer Row, const Variant* Stored) {
+        Variant Alone;
+        ASSERT_TRUE(T.Table->ReadStoredValue(Row, Pages, Alone));
+        EXPECT_EQ(Row, Next++) << View;
+        ASSERT_NE(Stored, nullptr);
+        EXPECT_EQ(VarIsNull(*Stored), VarIsNull(Alone)) << View << " row " << Row;
+        EXPECT_EQ(Nulls[size_t(Row - From)], VarIsNull(Alone)) << View << " row " << Row;
+        if (!VarIsNull(Alone)) {
+          EXPECT_EQ(Stored->AsInteger(), Alone.AsInteger()) << View << " row " << Row;
+          EXPECT_EQ(Values[size_t(Row - From)], Alone.AsInteger()) << View << " row " << Row;
+        }
+      }));
+      EXPECT_EQ(Next, From + Count) << View;
+    }
+  };
+  readsAsAlone("plain");
+  T.Table->SetFilter(QStringLiteral("Id > 40"));
+  T.Table->SetFiltered(true);
+  readsAsAlone("filtered");
+  T.Table->SetFiltered(false);
+  TMemTableTreeListEh* Tree = T.Table->TreeList();
+  Tree->SetKeyFieldName(QStringLiteral("Id"));
+  Tree->SetRefParentFieldName(QStringLiteral("ParentId"));
+  Tree->SetActive(true);
+  readsAsAlone("tree");
 }
 
 // A valid bookmark of a record the filter hides answers row 0; the range must

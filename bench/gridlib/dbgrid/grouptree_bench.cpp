@@ -12,9 +12,10 @@
 //   their medians (BM_FiveFootersBesideAggregates, also with the five
 //   footers over three columns; on a shared machine the runs apart swing
 //   more than the ratio of the two in turn).  Medians of five runs at load
-//   3 to 5 on 8 cores: 1.75 x over the pages, 1.45 x over three columns.
-//   Reading the pages through ReadStoredIntegers alone, nothing added,
-//   is about 1.15 x the aggregates, which read the same rows;
+//   4 on 8 cores: 1.03 x over the pages, 0.77 x over three columns (1.62 x
+//   and 1.40 x while ReadStoredIntegers looked each row up on its own).
+//   Reading the pages through ReadStoredIntegers alone, nothing added, is
+//   about half the aggregates, which look the same rows up one by one;
 // - RebuildFlatVisibleList after collapsing the 300 year groups (reported);
 // - collapsing and expanding all 20 groups of the records grouped by journal
 //   only, beside RebuildFlatVisibleList of the expanded tree;

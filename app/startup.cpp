@@ -24,6 +24,7 @@
 #include "platform/rtl/units.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/graphics/surface.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/windowingunit.h"
 
@@ -202,6 +203,8 @@ String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // First, so that its pages are made while the rest starts.
+  ReservePixelMemory(WindowPixelReserveBytes);
   const TDisplayEnvironment Env = TDisplayEnvironment::FromProcess();
   const String Platform = ChooseQtPlatform(Env);
   const String Problem = ProbeDisplay(Platform, Env);

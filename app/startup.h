@@ -5,6 +5,8 @@
 
 #include "platform/rtl/system.h"
 
+#include <cstddef>
+
 // The environment values the choice of the display depends on.
 struct TDisplayEnvironment {
   String QtPlatform;      // QT_QPA_PLATFORM
@@ -35,6 +37,11 @@ inline constexpr QLatin1StringView AlreadyRunningText{"The program is already ru
 // What the start says without the catalog beside the program (the folder
 // follows the file's name).
 inline constexpr QLatin1StringView NoCatalogText{"No database file bibliona.sqlite in %1"};
+
+// The pixel memory the start sets aside for the first windows' images
+// (ReservePixelMemory): the main window's, about 7 MB, and the reference
+// editor's, about 7 MB, the first time it opens.
+inline constexpr std::size_t WindowPixelReserveBytes = std::size_t(16) << 20;
 
 // The whole program: answers its exit code.  Without a usable display it
 // says so on stderr and answers non-zero.

@@ -23,21 +23,28 @@
 // within 2x the later ones, and the memory after it within 1.25x of the
 // memory with the rows shown.
 //
+// Each round sets the window pixels aside as the program's start does
+// (ReservePixelMemory, app/startup.h).
+//
 // Measured in the RelWithDebInfo tree, medians of three rounds, 100,000 /
-// 1,000,000 references.  Offscreen: the question of a removal 0.014 / 0.017
-// ms after the command (later ones 0.006 / 0.007 ms; resident 1.00x); the
-// editor's first open 22 / 28 ms, later ones 1.5 / 2.1 ms (1.10x); the
-// editor of a new reference 25 / 25 ms, later ones 3.9 / 4.0 ms (1.10x).
-// The shipped program: first F4 53 / 41 ms, later 8.9 / 8.1 ms; first Ins
-// 61 / 48 ms, later 11 / 11 ms (1.11x).  What the first open does beyond the
-// later ones is the editor window's making and first whole paint, the same
-// at any catalog size: 1,700 fresh pages of window images (at about 10 us a
-// page on this virtual machine, 17 ms of the 22) and every control painted
-// once, where a later open repaints only what changed.  Closing the editor
-// of a new reference refreshes the list, which reads the loaded ranges
-// again: 1.11x resident once it ends (3.4x / 24x when a refresh read every
-// value of the catalog).
+// 1,000,000 references, on a loaded machine.  Offscreen: the question of a
+// removal 0.015 / 0.014 ms after the command (later ones 0.009 / 0.004 ms;
+// resident 1.00x); the editor's first open 14 / 12 ms, later ones 1.6 / 1.9
+// ms (1.03x); the editor of a new reference 13 / 13 ms, later ones 3.8 /
+// 3.4 ms (1.03x).  The shipped program: first F4 44 / 27 ms, later 10 / 10
+// ms; first Ins 32 / 35 ms, later 10 / 11 ms (1.04x).  What the first open
+// does beyond the later ones is the editor window's making and first whole
+// paint, the same at any catalog size: every control painted once, where a
+// later open repaints only what changed, and 600 fresh pages, nearly all of
+// them the toolkit's own image of the editor's window, which the reserve
+// cannot hold (at about 10 us a page on this virtual machine).  Before the
+// reserve the editor's own images were 1,100 fresh pages more, and the
+// first open took 25 / 20 ms offscreen, F4 73 / 41 ms and Ins 42 / 50 ms
+// shipped.  Closing the editor of a new reference refreshes the list, which
+// reads the loaded ranges again: 1.04x resident once it ends (3.4x / 24x
+// when a refresh read every value of the catalog).
 #include "app/refeditor.h"
+#include "app/startup.h"
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
 #include "bench/support/shippedprogram.h"
@@ -51,6 +58,7 @@
 #include "platform/os/osunit.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/graphics/surface.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/windowingunit.h"
@@ -202,6 +210,8 @@ TRound runRound(const char* Use) {
 }
 
 int roundMain(int argc, char** argv, const char* Use, const String& Catalog) {
+  // As the program's start does.
+  ReservePixelMemory(WindowPixelReserveBytes);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   DisableQtHighDpiScaling();
   QApplication App(argc, argv);

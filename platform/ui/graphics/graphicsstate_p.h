@@ -21,6 +21,7 @@ struct TStyleState;       // styles.cpp: the active style services
 struct TPictureFormats;   // picture.cpp: the file formats TPicture knows
 struct TImageLists;       // imagelist.cpp: the image lists alive
 struct TGdiplusState;     // gdiplus.cpp: whether the GDI+ calls are available
+struct TPixelReserve;     // surface.cpp: pixel memory made present ahead of the window images
 
 }  // namespace graphics_detail
 
@@ -42,6 +43,7 @@ struct TGraphicsState {
   TStatePart<graphics_detail::TStyleState> Styles;
   TStatePart<graphics_detail::TPictureFormats> PictureFormats;
   TStatePart<graphics_detail::TGdiplusState> Gdiplus;
+  TStatePart<graphics_detail::TPixelReserve> PixelReserve;
 
   // Back to start-up values for the tests' reset (see ResetGraphicsState).
   void Reset();

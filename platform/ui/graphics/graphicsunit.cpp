@@ -30,6 +30,7 @@ void registerSystemModules() {
 }  // namespace
 
 void TGraphicsState::Free() {
+  PixelReserve.Free();
   Gdiplus.Free();
   PictureFormats.Free();
   Styles.Free();

@@ -1,12 +1,130 @@
 #include "platform/ui/graphics/surface.h"
 
+#include "platform/ui/graphics/graphicsstate_p.h"
 #include "platform/ui/graphics/metrics.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
+
+#include <sys/mman.h>
+
+// The pixel memory of the window images made first (ReservePixelMemory in
+// surface.h).  A window image is fresh memory, and a fresh page first
+// written costs far more than the drawing into it: about 10 us a page on the
+// virtual machines measured, where the main window's 1,800 pages took 20 ms
+// of its first paint and the reference editor's 1,700 most of its first
+// open.  Made present many at a time, on a thread of the reserve's own and in
+// huge pages where the system has them, they cost a fraction of that, and
+// the GUI thread meanwhile goes on with the start.  Images take slices in the
+// order they are made, each a whole number of pages, and give them back to
+// the system when freed; the reserve never takes a slice back.
+struct graphics_detail::TPixelReserve {
+  TPixelReserve() = default;
+  ~TPixelReserve() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FBase && FTaken < FSize) munmap(FBase + FTaken, FSize - FTaken);
+  }
+  TPixelReserve(const TPixelReserve&) = delete;
+  TPixelReserve& operator=(const TPixelReserve&) = delete;
+
+  // Maps Bytes and starts making their pages present; once.
+  void Start(std::size_t Bytes) {
+    assert(!FBase && "the pixel reserve starts once");
+    // Mapped with a huge page's slack, so that the reserve can start on one.
+    const std::size_t Mapped = Bytes + HugePage;
+    void* Memory = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (Memory == MAP_FAILED) return;
+    auto* Raw = static_cast<char*>(Memory);
+    FBase = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(Raw) + HugePage - 1) & ~(HugePage - 1));
+    FSize = Bytes;
+    if (FBase > Raw) munmap(Raw, std::size_t(FBase - Raw));
+    if (Raw + Mapped > FBase + FSize) munmap(FBase + FSize, std::size_t(Raw + Mapped - (FBase + FSize)));
+    madvise(FBase, FSize, MADV_HUGEPAGE);
+    FThread = std::thread([this] { populate(); });
+  }
+
+  // Bytes of the reserve, whole pages (PagesOf); nullptr when too few are
+  // left.  GUI thread.
+  char* Take(std::size_t Bytes) {
+    if (!FBase || FSize - FTaken < PagesOf(Bytes)) return nullptr;
+    char* Slice = FBase + FTaken;
+    FTaken += PagesOf(Bytes);
+    return Slice;
+  }
+  static std::size_t PagesOf(std::size_t Bytes) { return (Bytes + PageSize - 1) / PageSize * PageSize; }
+  std::size_t Left() const { return FSize - FTaken; }
+
+  static constexpr std::size_t HugePage = std::size_t(2) << 20;
+  static constexpr std::size_t PageSize = 4096;
+
+private:
+  // A huge page at a time, so that a stop waits for one at most.  A slice
+  // freed meanwhile is no longer mapped: that step fails and the next goes on.
+  void populate() {
+#ifdef MADV_POPULATE_WRITE
+    for (std::size_t At = 0; At < FSize && !FStop; At += HugePage)
+      madvise(FBase + At, std::min(HugePage, FSize - At), MADV_POPULATE_WRITE);
+#endif
+  }
+
+  char* FBase = nullptr;
+  std::size_t FSize = 0;
+  std::size_t FTaken = 0;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+namespace {
+
+using graphics_detail::TPixelReserve;
+
+// A smaller image's pixels come from the heap: a whole page of the reserve
+// each would waste more than most of them hold.
+constexpr std::size_t ReservedImageMinBytes = TPixelReserve::PageSize;
+
+// An image's slice of the reserve, given back to the system with the image.
+struct TPixelSlice {
+  void* Pixels;
+  std::size_t Bytes;
+};
+
+void unmapSlice(void* Info) {
+  auto* Slice = static_cast<TPixelSlice*>(Info);
+  munmap(Slice->Pixels, TPixelReserve::PagesOf(Slice->Bytes));
+  delete Slice;
+}
+
+// A new image of Size, its pixels from the reserve when it has room.
+QImage freshImage(QSize Size, QImage::Format Format) {
+  const qsizetype Line = qsizetype(Size.width()) * 4;
+  const std::size_t Bytes = std::size_t(Line) * std::size_t(Size.height());
+  TPixelReserve* Reserve = GraphicsState().PixelReserve.Find();
+  char* Pixels = nullptr;
+  if (Reserve && Bytes >= ReservedImageMinBytes && QImage::toPixelFormat(Format).bitsPerPixel() == 32)
+    Pixels = Reserve->Take(Bytes);
+  if (!Pixels) return QImage(Size, Format);
+  return QImage(reinterpret_cast<uchar*>(Pixels), Size.width(), Size.height(), Line, Format, &unmapSlice,
+                new TPixelSlice{Pixels, Bytes});
+}
+
+}  // namespace
+
+std::size_t PixelReserveLeft() {
+  const TPixelReserve* Reserve = GraphicsState().PixelReserve.Find();
+  return Reserve ? Reserve->Left() : 0;
+}
+
+void ReservePixelMemory(std::size_t Bytes) {
+  GraphicsState().PixelReserve.Free();
+  if (Bytes > 0) GraphicsState().PixelReserve.Get().Start(Bytes);
+}
 
 TSurface::TSurface(QImage Image) : FKind(TKind::Image), FImage(std::move(Image)) {}
 
@@ -67,7 +185,7 @@ void TSurface::takePendingSize() {
   const QSize Size = *std::exchange(FPendingSize, std::nullopt);
   if (Size == FImage.size() && FKept == FImage.rect()) return;
   const QImage::Format Format = FImage.isNull() ? QImage::Format_RGB32 : FImage.format();
-  QImage Image(Size, Format);
+  QImage Image = freshImage(Size, Format);
   if (FKept.isEmpty()) {
     Image.fill(FPendingFill);
   } else {

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,6 +180,18 @@ std::shared_ptr<TSurface> DCSurface(gdi::HDC DC);
 // A bitmap object sharing Surface's pixels (TBitmap.Handle); DeleteObject frees it.
 gdi::HBITMAP CreateSurfaceBitmap(std::shared_ptr<TSurface> Surface);
 std::shared_ptr<TSurface> BitmapSurface(gdi::HBITMAP Bitmap);
+
+// Sets Bytes of pixel memory aside for the 32-bit images that window surfaces
+// make from now on (ResizeImageLater), and makes its pages present on a
+// thread of its own, ahead of the images: a program's first windows are all
+// fresh memory, and a fresh page costs far more when first drawn into than
+// when made present with many others.  Each image of a page or more takes
+// whole pages, in the order the images are made, until too few are left; a
+// freed image gives its pages back to the system.  Again: a new reserve in
+// place of what is left of the old; 0 gives that back.
+void ReservePixelMemory(std::size_t Bytes);
+// The bytes of the reserve no image has taken yet.
+std::size_t PixelReserveLeft();
 
 // GetDC(window) for windows other than 0: the windowing area installs the
 // provider, which makes the DC with CreateSurfaceDC.  Without one, GetDC of a

@@ -90,4 +90,71 @@ TEST_F(SurfaceTest, ADCMadeBeforeAResizeDrawsOnTheNewImage) {
   EXPECT_EQ(Image.pixel(5, 1), Fill) << "new";
 }
 
+// Images made under a pixel reserve: each of a page or more takes whole pages
+// of it, one after another, and shows the same pixels as one made without.
+class SurfaceReserveTest : public ::testing::Test {
+protected:
+  static constexpr std::size_t Page = 4096;
+  static constexpr std::size_t ReserveBytes = 64 * Page;
+
+  void SetUp() override { ReservePixelMemory(ReserveBytes); }
+  void TearDown() override { ReservePixelMemory(0); }
+
+  // A surface grown from a 4 x 3 inked image to Width x Height, made.
+  static std::shared_ptr<TSurface> grown(int Width, int Height) {
+    auto Surface = inked(4, 3);
+    Surface->ResizeImageLater(Width, Height, Fill);
+    Surface->Image();
+    return Surface;
+  }
+};
+
+TEST_F(SurfaceReserveTest, ImagesTakeWholePagesInTheOrderTheyAreMade) {
+  struct Case {
+    const char* Name;
+    QSize Size;
+    std::size_t PagesTaken;
+  };
+  const Case Cases[] = {
+      {"under a page: from the heap", {16, 16}, 0},
+      {"one page exactly", {32, 32}, 1},
+      {"a row past a page", {32, 33}, 2},
+      {"ten pages less a little", {100, 100}, 10},
+      {"more than is left: from the heap", {400, 400}, 0},
+  };
+  std::vector<std::shared_ptr<TSurface>> Kept;
+  const uchar* NextSlice = nullptr;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::size_t Before = PixelReserveLeft();
+    Kept.push_back(grown(C.Size.width(), C.Size.height()));
+    const QImage& Image = Kept.back()->Image();
+    EXPECT_EQ(Before - PixelReserveLeft(), C.PagesTaken * Page);
+    if (C.PagesTaken > 0) {
+      if (NextSlice) {
+        EXPECT_EQ(Image.constBits(), NextSlice) << "right after the last slice";
+      }
+      NextSlice = Image.constBits() + C.PagesTaken * Page;
+    }
+    std::vector<std::string> Expected(std::size_t(C.Size.height()), std::string(std::size_t(C.Size.width()), '.'));
+    for (int Y = 0; Y < 3; ++Y) Expected[std::size_t(Y)].replace(0, 4, "iiii");
+    EXPECT_EQ(picture(Image), Expected) << "kept and filled as without a reserve";
+  }
+}
+
+TEST_F(SurfaceReserveTest, AFreedImageLeavesTheReserveAsItWas) {
+  grown(64, 64).reset();
+  const std::size_t Left = PixelReserveLeft();
+  EXPECT_EQ(Left, ReserveBytes - 4 * Page);
+  const auto Next = grown(64, 64);
+  EXPECT_EQ(PixelReserveLeft(), Left - 4 * Page) << "the freed pages went back to the system, not to the reserve";
+  EXPECT_EQ(picture(Next->Image())[5], std::string(64, '.'));
+}
+
+TEST_F(SurfaceReserveTest, NoReserveAfterAZeroOne) {
+  ReservePixelMemory(0);
+  EXPECT_EQ(PixelReserveLeft(), 0u);
+  EXPECT_EQ(picture(grown(64, 64)->Image())[0], "iiii" + std::string(60, '.'));
+}
+
 }  // namespace

@@ -66,12 +66,12 @@ struct graphics_detail::TPixelReserve {
 
 private:
   // A huge page at a time, so that a stop waits for one at most.  A slice
-  // freed meanwhile is no longer mapped: that step fails and the next goes on.
+  // freed meanwhile is no longer mapped: that step fails and the next goes
+  // on; a system that cannot populate (before Linux 5.14) fails them all,
+  // and the images make their pages as they would without a reserve.
   void populate() {
-#ifdef MADV_POPULATE_WRITE
     for (std::size_t At = 0; At < FSize && !FStop; At += HugePage)
       madvise(FBase + At, std::min(HugePage, FSize - At), MADV_POPULATE_WRITE);
-#endif
   }
 
   char* FBase = nullptr;

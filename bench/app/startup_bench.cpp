@@ -12,6 +12,22 @@
 // between xvfb-run's options and the benchmark):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" BUILD/bench/app/startup_bench
 // Goal: the program within 1.3x of the plain window.
+//
+// Where the program's start goes beyond the plain window's, from marks
+// printed by a build of its own (no window manager, medians of eleven
+// starts): it reaches main() 5 ms after the plain window does (relocating
+// its own pointers takes 2.1 ms against 1.4; packed as RELR they took as
+// long, since the pages they write are written either way); its units start
+// in 14 ms, 9 of them the grid library's pictures and texts, which the main
+// window's grids read as they are made; the splash takes 33 ms, much of it
+// the font database and the measuring of the user-interface faces, which
+// the first text needs anyway; the main window is made in 20 ms and the
+// windows made hidden beside it in 17 (the search window 7 with its first
+// query, the editor 4.5, the chart 3); its first paint takes 37 ms, of which
+// making the window images took 20 before the pixel reserve
+// (ReservePixelMemory) and 4 with it.  Measured on a loaded machine, medians
+// of three runs, sample / 100,000 references: 1.96x / 2.36x before the
+// reserve, 1.91x / 1.88x with it.
 #include "bench/support/guibench.h"
 #include "bench/support/shippedprogram.h"
 #include "platform/rtl/units.h"

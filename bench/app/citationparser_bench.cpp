@@ -28,6 +28,7 @@
 // commits that change the parser for the figures of their day.
 #include "app/citationparser.h"
 #include "app/refimport.h"
+#include "bench/support/medians.h"
 #include "platform/rtl/units.h"
 #include "tests/support/sourcepath.h"
 
@@ -349,8 +350,9 @@ public:
     ConsoleReporter::Finalize();
     for (const auto& [Parser, Plain] : Yardsticks)
       if (Times.count(Parser) && Times.count(Plain))
-        std::printf("%s: %.1f ms, the yardstick %.1f ms: %.2fx\n", Parser.c_str(), median(Times[Parser]),
-                    median(Times[Plain]), median(Times[Parser]) / median(Times[Plain]));
+        std::printf("%s: %.1f ms, the yardstick %.1f ms: %.2fx\n", Parser.c_str(), benchmeasure::median(Times[Parser]),
+                    benchmeasure::median(Times[Plain]),
+                    benchmeasure::median(Times[Parser]) / benchmeasure::median(Times[Plain]));
     if (Texts == 0) return;
     std::printf("%d pathological texts, %zu over 50 ms + 1 ms per KB; nearest its goal: %s, %.1f ms of %.0f\n",
                 Texts, Over.size(), Nearest.Name.c_str(), Nearest.Ms, Nearest.Goal);
@@ -363,11 +365,6 @@ private:
     double Ms = 0;
     double Goal = 1;
   };
-
-  static double median(std::vector<double> Values) {
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-  }
 
   std::map<std::string, std::vector<double>> Times;
   std::vector<TTextTime> Over;

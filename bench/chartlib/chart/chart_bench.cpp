@@ -38,6 +38,7 @@
 //   - the legend of 100 values adds under 2 ms: BM_ValuesLegendFrame/1 at
 //     most 1.4 x BM_ValuesLegendFrame/0.
 #include "bench/support/guibench.h"
+#include "bench/support/medians.h"
 #include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
@@ -347,16 +348,9 @@ BENCHMARK(BM_QPainterYardstick)
     ->Args({1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
-double threadCpuMicroseconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return double(T.tv_sec) * 1e6 + double(T.tv_nsec) / 1e3;
-}
+using benchmeasure::median;
 
-double median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
+double threadCpuMicroseconds() { return 1e3 * benchmeasure::threadCpuMilliseconds(); }
 
 // BM_CatalogLookFrame/1 and BM_QPainterYardstick/1/1/1 in turn within each
 // iteration, so that both meet the same load: their thread CPU times'

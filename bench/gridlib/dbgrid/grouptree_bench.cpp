@@ -23,6 +23,7 @@
 //   with two visible footers vs the same grid's ungrouped page (goal at most
 //   1.5 x).
 #include "bench/support/guibench.h"
+#include "bench/support/medians.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/datagroups.h"
@@ -167,16 +168,8 @@ void BM_MemTableFiveAggregates(benchmark::State& State) {
 }
 BENCHMARK(BM_MemTableFiveAggregates)->Unit(benchmark::kMillisecond);
 
-double threadCpuMilliseconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return double(T.tv_sec) * 1e3 + double(T.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
+using benchmeasure::median;
+using benchmeasure::threadCpuMilliseconds;
 
 // The two above in turn on one grid, so that both meet the same load and
 // caches: their thread CPU times' medians and the ratio of those.  One

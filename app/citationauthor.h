@@ -6,14 +6,19 @@
 // The first author of the citation Text (without its list number, DOI and
 // month token), as a reader would name it:
 //   - a corporate author by its whole name, up to the author field's size
-//     ("World Health Organization", "American Diabetes Association
-//     Professional Practice Committee");
+//     and a title that follows without a sign ("World Health Organization",
+//     "American Diabetes Association Professional Practice Committee");
 //   - else the first author's surname with its particles, whether the style
 //     writes initials or given names after it ("Knuuti J,", "van Gogh, V.",
-//     "KNUUTI, Juhani") or before it ("J. Knuuti,", "JM Smith,", "Juhani
-//     KNUUTI,", "Vincent van Gogh and"); its apostrophes and periods go as
-//     the catalog has always stored them ("O'Brien" gives "OBrien", a
-//     possessive "Alzheimer's," gives "Alzheimer");
+//     "KNUUTI, Juhani", the particles after them too: "Vries M de,") or
+//     before it ("J. Knuuti,", "JM Smith,", "Juhani KNUUTI,", "Vincent van
+//     Gogh and", "Ian A. MacLeod. 1936."), up to the sign, slash or joining
+//     word that ends the author ("Pettersen/Cole", "u. a."); its apostrophes,
+//     periods and an initial glued to it go as the catalog has always
+//     stored them ("O'Brien" gives "OBrien", a possessive "Alzheimer's,"
+//     gives "Alzheimer", "WhitfieldR." gives "Whitfield").  Names in full
+//     without initials, capitals or particles ("Robert Whitfield, Chidera
+//     Okonkwo") are read surname first, the more usual order;
 //   - else the first word: a citation without authors opens with its title.
 // "" when Text has no blank.
 String CitationAuthor(const String& Text);

@@ -617,8 +617,10 @@ TEST(MemTableStoredValues, ManyRowsReadAsEachAloneWhateverTheViewHides) {
   const auto readsAsAlone = [&](const char* View) {
     const Integer Rows = T.Table->InstantReadRowCount();
     ASSERT_GT(Rows, 600) << View;
-    for (const auto& [From, Count] : {std::pair(0, Rows), std::pair(5, 300), std::pair(250, 260),
-                                      std::pair(Rows - 10, 10), std::pair(Rows, 0)}) {
+    // named, not bound: the sanitized tree's compiler refuses a lambda that captures a structured binding
+    for (const std::pair<Integer, Integer>& Range : {std::pair(0, Rows), std::pair(5, 300), std::pair(250, 260),
+                                                     std::pair(Rows - 10, 10), std::pair(Rows, 0)}) {
+      const Integer From = Range.first, Count = Range.second;
       std::vector<Integer> Values(size_t(Count) + 1);
       const std::unique_ptr<bool[]> Nulls = std::make_unique<bool[]>(size_t(Count) + 1);
       ASSERT_TRUE(T.Table->ReadStoredIntegers(Pages, From, Count, Values.data(), Nulls.get())) << View << " " << From;

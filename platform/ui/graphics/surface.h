@@ -14,7 +14,8 @@
 // drawing call begins it again.
 //
 // Included by the owners of surfaces (bitmaps, windows, printers, metafiles)
-// and by the drawing core; other code uses HDCs.
+// and by the drawing core; other code uses HDCs.  A program's start includes
+// it too, to set the first windows' pixel memory aside (ReservePixelMemory).
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"

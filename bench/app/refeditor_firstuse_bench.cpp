@@ -47,6 +47,7 @@
 #include "app/startup.h"
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
+#include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
@@ -84,6 +85,7 @@
 namespace {
 
 using namespace refcatalog;
+using benchmeasure::median;
 
 constexpr const char* UseOption = "--first-use=";
 constexpr const char* CatalogOption = "--catalog=";
@@ -132,12 +134,6 @@ double freshPageMicroseconds() {
   const double Us = double(Clock.nsecsElapsed()) / 1e3;
   munmap(Memory, Bytes);
   return Us / double(Bytes / std::size_t(PageBytes));
-}
-
-double median(std::vector<double> Values) {
-  if (Values.empty()) return 0;
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
 }
 
 // A process's resident memory now, in megabytes (this one's by default).

@@ -29,26 +29,22 @@
 // of three runs, sample / 100,000 references: 1.96x / 2.36x before the
 // reserve, 1.91x / 1.88x with it.
 #include "bench/support/guibench.h"
+#include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"
 #include "platform/rtl/units.h"
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 using namespace refcatalog;
+using benchmeasure::median;
 
 constexpr int SampleCatalog = 0;
 constexpr int MainWindowMinWidth = 1000;
 constexpr int PollMs = 2;
-
-double median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
 
 // The launch to the main window painted on the server, in milliseconds;
 // -1 when it never shows painted.  The program is stopped after.

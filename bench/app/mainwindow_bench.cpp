@@ -29,7 +29,6 @@
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -173,14 +172,9 @@ void BM_ShippedProgramStartsAndPaints(benchmark::State& State) {
   TShippedProgram Program(int(State.range(0)));
   double CpuToRest = 0;
   for (auto _ : State) {
-    QElapsedTimer Clock;
-    Clock.start();
-    Program.Start();
-    xcb_window_t Main = 0;
-    const bool Shown = Program.WaitFor(
-        [&] { return (Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main); }, PollMs);
-    State.SetIterationTime(double(Clock.nsecsElapsed()) / 1e9);
-    if (!Shown) {
+    const double Ms = Program.StartAndShow(Display, MainWindowMinWidth, PollMs);
+    State.SetIterationTime(Ms / 1e3);
+    if (Ms < 0) {
       State.SkipWithError(("the main window never showed painted: " + Program.Errors()).constData());
       break;
     }

@@ -33,7 +33,6 @@
 #include "bench/support/shippedprogram.h"
 #include "platform/rtl/units.h"
 
-#include <QElapsedTimer>
 
 #include <vector>
 
@@ -49,15 +48,9 @@ constexpr int PollMs = 2;
 // The launch to the main window painted on the server, in milliseconds;
 // -1 when it never shows painted.  The program is stopped after.
 double timedStart(TShippedProgram& Program, TDisplay& Display) {
-  QElapsedTimer Clock;
-  Clock.start();
-  Program.Start();
-  xcb_window_t Main = 0;
-  const bool Shown = Program.WaitFor(
-      [&] { return (Main = Display.WideWindow(MainWindowMinWidth)) && Display.Painted(Main); }, PollMs);
-  const double Ms = double(Clock.nsecsElapsed()) / 1e6;
+  const double Ms = Program.StartAndShow(Display, MainWindowMinWidth, PollMs);
   Program.Stop();
-  return Shown ? Ms : -1;
+  return Ms;
 }
 
 QString catalogOf(int References) {

@@ -201,6 +201,17 @@ public:
     }
     return false;
   }
+  // Starts the program and waits for its main window, the first at least
+  // MinWidth wide, painted on Display: the milliseconds from the launch,
+  // or -1 when it never shows painted.  The program keeps running.
+  double StartAndShow(TDisplay& Display, int MinWidth, int PollMs) {
+    QElapsedTimer Clock;
+    Clock.start();
+    Start();
+    xcb_window_t Main = 0;
+    const bool Shown = WaitFor([&] { return (Main = Display.WideWindow(MinWidth)) && Display.Painted(Main); }, PollMs);
+    return Shown ? double(Clock.nsecsElapsed()) / 1e6 : -1;
+  }
   // The CPU the process has used by the time it rests (no CPU for Rest ms).
   double CpuSecondsAtRest(int RestMs = 250, int WaitMs = 60000) {
     QElapsedTimer Clock;

@@ -1,5 +1,6 @@
 // The chart control's frame: a 1000 x 600 chart with a bar series drawn
-// whole into a bitmap, beside a plain QPainter drawing the same parts.
+// whole into a bitmap, beside a plain QPainter drawing the same parts and
+// beside Qt Charts drawing the same histogram.
 //   - the comparison frame: white panel, 50 yearly bars, both axes with
 //     ticks and grid lines, the years upright, value labels and both axis
 //     titles; on the GDI and the GDI+ canvas;
@@ -20,7 +21,12 @@
 // 10,000 bars' rectangles and the axis lines; BM_PlainBarLayoutYardstick
 // finds the 100,000 points' extremes, maps every bar to its rectangle and
 // measures every point label with Qt's advances (the bottom axis is sized
-// from the widest of them).
+// from the widest of them); BM_CatalogLookBesideQtCharts has Qt Charts draw
+// the catalog look's histogram in turn with the frame: the same 50 values,
+// colour and image size, antialiased, values above the bars, grid lines,
+// the years upright, both axis titles, the panel and plot area shaded (its
+// value labels are bare texts, where our marks are framed with a shadow
+// and an arrow; its grid lines stand between the years, ours at them).
 // Goals, each with its time and the ratio it stands for at the yardstick's
 // CPU time when the ratios were fixed (load 15):
 //   - comparison frame: 1.85 ms on either canvas, about the plain frame's
@@ -29,8 +35,11 @@
 //   - the catalog's look: within 2 x BM_QPainterYardstick/1/0/1 without
 //     marks; with them at most 1.2 x BM_QPainterYardstick/1/1/1, which
 //     BM_CatalogLookBesideYardstick draws in turn with the frame and
-//     prints the ratio of their medians: 1.05 x (load 3 to 4 on 8 cores,
-//     median of five runs; 1.28 x while thin lines were drawn unclipped);
+//     prints the ratio of their medians: 1.04 x (load 1 to 2 on 8 cores,
+//     median of ten runs, 1.03 to 1.11; 1.28 x while thin lines were
+//     drawn unclipped); and at most 1.2 x Qt Charts' frame of the same
+//     histogram (BM_CatalogLookBesideQtCharts): 0.97 x in the same ten
+//     runs, 0.93 to 1.03 (frame 2.1 to 3.9 ms, Qt Charts 2.0 to 4.0 ms);
 //   - 10,000 bars: 30 ms, which the plain rectangles alone miss (48-60 ms);
 //     at most 4 x BM_QPainterTenThousandRects;
 //   - the engine's 100,000 bars: 30 ms, at most 1.4 x
@@ -59,12 +68,20 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/graphics/surface.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <ctime>
@@ -224,7 +241,7 @@ void paintBackground(QPainter& P, bool Gradients) {
     P.fillRect(0, 0, Width, Height, Qt::white);
     return;
   }
-  const QColor Light(0xEA, 0xEA, 0xEA);
+  const QColor Light = gdi::ToQColor(LightGray);
   QLinearGradient Panel(0, 0, 0, Height);
   Panel.setColorAt(0, Light);
   Panel.setColorAt(0.5, Light);
@@ -270,7 +287,7 @@ void paintYardstick(QPainter& P, Integer Bars, const TYardstickParts& Parts) {
   P.drawRect(PlotLeft, PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop);
   QFont MarksFont = P.font();
   MarksFont.setPixelSize(9);
-  const QColor BarFill(0x2F, 0x4F, 0x4F);
+  const QColor BarFill = gdi::ToQColor(BarColor);
   for (Integer I = 0; I < Bars; ++I) {
     const int X = PlotLeft + int(I * Step);
     const int H = count(I) * 12;
@@ -374,6 +391,104 @@ void BM_CatalogLookBesideYardstick(benchmark::State& State) {
   State.counters["ratio"] = median(Frames) / median(Yardsticks);
 }
 BENCHMARK(BM_CatalogLookBesideYardstick)->Unit(benchmark::kMicrosecond);
+
+// The catalog look's histogram drawn by Qt Charts: the same 50 values and
+// colour, each value shown above its bar, the years upright on a category
+// axis, the value axis from 0 to 42 with a grid line at every 2, both axis
+// titles, the panel and the plot area shaded, antialiased, into an image of
+// the frame's size.  The chart lays itself out once; each draw() paints
+// every item of the scene again, as none caches its pixels.
+struct TQtChartsHistogram {
+  TQtChartsHistogram() : Image(Width, Height, QImage::Format_RGB32), Chart(new QChart()) {
+    Chart->addSeries(newSeries());
+    Chart->addAxis(newYearsAxis(), Qt::AlignBottom);
+    Chart->addAxis(newValueAxis(), Qt::AlignLeft);
+    for (QAbstractAxis* A : Chart->axes()) Chart->series().first()->attachAxis(A);
+    Chart->legend()->hide();
+    Chart->setBackgroundRoundness(0);
+    Chart->layout()->setContentsMargins(0, 0, 0, 0);
+    Chart->setBackgroundBrush(shade());
+    Chart->setPlotAreaBackgroundBrush(shade());
+    Chart->setPlotAreaBackgroundVisible(true);
+    Chart->setGeometry(0, 0, Width, Height);
+    Scene.addItem(Chart);  // the scene owns it
+    QCoreApplication::processEvents();  // the chart's layout request
+  }
+  void draw() {
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setRenderHint(QPainter::TextAntialiasing);
+    Scene.render(&P, QRectF(0, 0, Width, Height), QRectF(0, 0, Width, Height));
+  }
+
+  // The catalog look's light grey down to white over the shaded area.
+  static QBrush shade() {
+    QLinearGradient G(0, 0, 0, 1);
+    G.setCoordinateMode(QGradient::ObjectBoundingMode);
+    G.setColorAt(0, gdi::ToQColor(LightGray));
+    G.setColorAt(1, Qt::white);
+    return G;
+  }
+  static QBarSeries* newSeries() {
+    auto* Bars = new QBarSet(QString());
+    for (Integer I = 0; I < 50; ++I) Bars->append(count(I));
+    Bars->setColor(gdi::ToQColor(BarColor));
+    Bars->setBorderColor(Qt::black);
+    Bars->setLabelColor(Qt::black);
+    Bars->setLabelFont(QFont(QStringLiteral("Verdana"), 7));
+    auto* Series = new QBarSeries();
+    Series->append(Bars);
+    Series->setBarWidth(0.7);
+    Series->setLabelsVisible(true);
+    Series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    return Series;
+  }
+  static QBarCategoryAxis* newYearsAxis() {
+    auto* Axis = new QBarCategoryAxis();
+    for (Integer I = 0; I < 50; ++I) Axis->append(QString::number(1975 + I));
+    Axis->setLabelsAngle(-90);
+    Axis->setTruncateLabels(false);
+    Axis->setLabelsFont(QFont(QStringLiteral("Verdana"), 8));
+    Axis->setTitleText(QStringLiteral("Publishing year"));
+    return Axis;
+  }
+  static QValueAxis* newValueAxis() {
+    auto* Axis = new QValueAxis();
+    Axis->setRange(0, 42);
+    Axis->setTickCount(22);
+    Axis->setLabelFormat(QStringLiteral("%d"));
+    Axis->setLabelsFont(QFont(QStringLiteral("Verdana"), 8));
+    Axis->setTitleText(QStringLiteral("Number of documents"));
+    return Axis;
+  }
+
+  QImage Image;
+  QGraphicsScene Scene;
+  QChart* Chart;
+};
+
+// BM_CatalogLookFrame/1 and Qt Charts' frame of the same histogram in turn
+// within each iteration: their thread CPU times' medians and the ratio of
+// those.
+void BM_CatalogLookBesideQtCharts(benchmark::State& State) {
+  TBenchChart B(50, /*GDIPlus=*/true);
+  B.catalogLook();
+  TQtChartsHistogram Q;
+  std::vector<double> Frames;
+  std::vector<double> Anchors;
+  for (auto _ : State) {
+    const double Start = threadCpuMicroseconds();
+    B.frame();
+    const double Middle = threadCpuMicroseconds();
+    Q.draw();
+    Frames.push_back(Middle - Start);
+    Anchors.push_back(threadCpuMicroseconds() - Middle);
+  }
+  State.counters["frame_us"] = median(Frames);
+  State.counters["qtcharts_us"] = median(Anchors);
+  State.counters["ratio"] = median(Frames) / median(Anchors);
+}
+BENCHMARK(BM_CatalogLookBesideQtCharts)->Unit(benchmark::kMicrosecond);
 
 void BM_QPainterTenThousandRects(benchmark::State& State) {
   QImage Image(Width, Height, QImage::Format_RGB32);

@@ -18,6 +18,11 @@ constexpr qsizetype AuthorFieldSize = 100;
 // which may be one too: "van der Meer", "de la Torre", "St. John".
 constexpr std::initializer_list<QStringView> NameParticles = {u"de",  u"da", u"van", u"von", u"der", u"den",
                                                               u"del", u"la", u"di",  u"st",  u"ste"};
+// The signs of lists written in Arabic or East Asian scripts, and the
+// Latin sign each stands for with a blank after it: "Whitfield، Robert",
+// "F. Achterberg、G. W. Mwangi：《Title》".
+constexpr std::pair<char16_t, char16_t> ScriptSigns[] = {
+    {u'\u060c', u','}, {u'\u3001', u','}, {u'\uff0c', u','}, {u'\uff1a', u':'}, {u'\uff1b', u';'}};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -272,10 +277,13 @@ std::optional<std::pair<int, int>> surnameAfterGivenNames(const std::vector<QStr
   const QStringView First = Words.front();
   if (isNameParticle(nameCore(First))) return std::nullopt;
   int From = 0;
-  const bool BareInitials = Words.size() > 1 && isBareInitials(First) &&
-                            ((isName(Words[1]) && hasLower(Words[1])) || isNameParticle(nameCore(Words[1])));
+  // initials without periods, one word or one a letter ("JM Smith", "A L Ferreira")
+  int Bare = 0;
+  while (Bare < int(Words.size()) && Bare < NamesBeforeSurname && isBareInitials(Words[Bare])) ++Bare;
+  const bool BareInitials = Bare > 0 && Bare < int(Words.size()) &&
+                            ((isName(Words[Bare]) && hasLower(Words[Bare])) || isNameParticle(nameCore(Words[Bare])));
   if (isInitials(First) || BareInitials) {
-    while (From < int(Words.size()) && (isInitials(Words[From]) || (From == 0 && BareInitials))) {
+    while (From < int(Words.size()) && (isInitials(Words[From]) || (From < Bare && BareInitials))) {
       if (endsWithAuthorSign(Words[From])) return std::nullopt;
       ++From;
     }
@@ -360,8 +368,30 @@ String storedSurname(String W) {
     if (const qsizetype At = W.indexOf(End); At >= 0) W.truncate(At);
   const qsizetype N = W.size();
   if (N > 2 && W[N - 1] == u'.' && W[N - 2].isUpper() && W[N - 3].isLower()) W.chop(2);
+  // the next author's initials after a dash that joins the authors: "Sandoval-T." of "M.
+  // Sandoval-T. Kowalczyk", "Thorsteinsdóttir-J.-P." of "S. Thorsteinsdóttir-J.-P. Baptiste"
+  while (W.size() > 3 && W[W.size() - 1] == u'.' && W[W.size() - 2].isUpper() && isDash(W[W.size() - 3]))
+    W.chop(3);
   W = DeleteAllChars(W, u'.');
   return Trim(W);
+}
+
+// T with the signs of other scripts written as the Latin ones, each with a
+// blank after it.
+String withLatinSigns(const String& T) {
+  String Result;
+  Result.reserve(T.size() + T.size() / 8);
+  for (const QChar C : T) {
+    const auto Script = std::find_if(std::begin(ScriptSigns), std::end(ScriptSigns),
+                                     [C](const auto& Signs) { return C == Signs.first; });
+    if (Script == std::end(ScriptSigns)) {
+      Result += C;
+      continue;
+    }
+    Result += QChar(Script->second);
+    Result += u' ';
+  }
+  return Result;
 }
 
 }  // namespace
@@ -375,6 +405,8 @@ qsizetype CorporateAuthorEnd(const String& Text) {
 
 String CitationAuthor(const String& Text) {
   if (Text.indexOf(u' ') < 0) return String();
+  for (const auto& [Sign, Latin] : ScriptSigns)
+    if (Text.contains(QChar(Sign))) return CitationAuthor(withLatinSigns(Text));
   const std::vector<QStringView> Words = leadingWords(Text);
   if (const auto Corporate = corporateName(Words)) {
     const QStringView Name = nameCore(QStringView(Words.front().begin(), Corporate->NameEnd));

@@ -144,35 +144,85 @@ QStringView trimmedView(QStringView S) {
   return S;
 }
 
-// How much of T the number a reference list puts before each citation
-// takes, with the blanks and a lone period after it ("139. Smith J",
-// "[12] Smith J", "[12]. Smith J", "(12) Smith J", "12) Smith J", "12 Smith
-// J", "25 . Smith J", "18.Smith J", "34.de Vries M"); 0 when T begins
-// with none.  A number
-// followed by more digits ("1.5 Tesla", "12 2019 update") is none.
-qsizetype listMarkerLength(QStringView T) {
-  const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
-  const qsizetype First = Bracketed ? 1 : 0;
+// The brackets a reference list puts its numbers and labels in.
+constexpr std::pair<char16_t, char16_t> ListBrackets[] = {
+    {u'[', u']'}, {u'(', u')'}, {u'\u3014', u'\u3015'}, {u'\uff3b', u'\uff3d'}, {u'\u3010', u'\u3011'}};
+
+// The bracket that closes a list number opened by Open; 0 when Open opens none.
+char16_t closingListBracket(QChar Open) {
+  for (const auto& [Opening, Closing] : ListBrackets)
+    if (Open == Opening) return Closing;
+  return 0;
+}
+
+// How much of T a list number takes, up to the sign after it: "139.",
+// "[12]", "[ 52]", "〔70〕", "(12)", "12)", "12 ", "18." of "18.Smith",
+// "29-" of "29- P. Jones", "61" of "61J. Choi"; 0 when T begins with none.
+qsizetype listNumberLength(QStringView T) {
+  const char16_t Close = closingListBracket(T.front());
+  qsizetype First = Close ? 1 : 0;
+  while (Close && First < T.size() && T[First] == u' ') ++First;
   const qsizetype Digits = digitsAt(T, First);
   if (Digits == 0 || Digits > ListNumberDigits) return 0;
   if (Digits == ListNumberDigits && T.sliced(First, Digits).toInt() >= FirstYearNumber) return 0;
-  const qsizetype Sign = First + Digits;
-  if (Sign >= T.size()) return 0;
-  const bool BlankAfterSign = Sign + 1 < T.size() && T[Sign + 1] == u' ';
-  bool Marker = false;
-  if (Bracketed)
-    Marker = T[Sign] == (T[0] == u'[' ? u']' : u')');
-  else if (T[Sign] == u' ')
-    Marker = Digits <= BlankListNumberDigits;
-  else
-    Marker = (T[Sign] == u'.' || T[Sign] == u')') &&
-             (BlankAfterSign || (T[Sign] == u'.' && Sign + 1 < T.size() && T[Sign + 1].isLetter()));
-  if (!Marker) return 0;
-  qsizetype Rest = Sign + 1;
+  qsizetype Sign = First + Digits;
+  while (Close && Sign < T.size() && T[Sign] == u' ') ++Sign;
+  if (Sign + 1 >= T.size()) return 0;
+  const QChar After = T[Sign + 1];
+  if (Close) return T[Sign] == Close ? Sign + 1 : 0;
+  if (T[Sign] == u' ') return Digits <= BlankListNumberDigits ? Sign + 1 : 0;
+  if (T[Sign] == u'.' || T[Sign] == u')') return After == u' ' || (T[Sign] == u'.' && After.isLetter()) ? Sign + 1 : 0;
+  // a dash before a name ("29- P. Jones"), not within a title ("12- and 24-month")
+  if (isDash(T[Sign])) return After == u' ' && Sign + 2 < T.size() && T[Sign + 2].isUpper() ? Sign + 1 : 0;
+  // an author's initial glued to the number: "61J. Choi"
+  return T[Sign].isUpper() && After == u'.' ? Sign : 0;
+}
+
+// How much of T the label an alphanumeric or author-year list puts in
+// brackets before each citation takes: "[Hart95]", "[Hartmann 1895]",
+// "[Pettersen and Cole(1968)]", "[Smith et al., 2019a]"; 0 for none and for
+// a title in brackets ("[Treatment of type 2 diabetes]. Rev Med").  The
+// label ends in a year or its last two digits, and its words in lower case
+// are short joining words.  The citation keeps it: some styles write the
+// year only there ("[Blackwood(2023)] S Blackwood. Waiting lists.").
+qsizetype listLabelLength(QStringView T) {
+  constexpr qsizetype LabelLength = 80;
+  constexpr qsizetype JoiningWordLength = 3;
+  if (!T.startsWith(u'[')) return 0;
+  const qsizetype Close = T.indexOf(u']');
+  if (Close < 3 || Close > LabelLength || Close + 1 >= T.size() || T[Close + 1] != u' ') return 0;
+  QStringView Label = T.sliced(1, Close - 1);
+  if (Label.contains(u'[')) return 0;
+  if (Label.endsWith(u')')) Label.chop(1);
+  if (!Label.isEmpty() && Label.back().isLower()) Label.chop(1);
+  if (Label.size() < 2 || !isDigit(Label.back()) || !isDigit(Label[Label.size() - 2])) return 0;
+  for (const QStringView Word : Label.split(u' ', Qt::SkipEmptyParts))
+    if (Word.front().isLower() && nameCore(Word).size() > JoiningWordLength) return 0;
+  return Close + 1;
+}
+
+// How much of T the number a reference list puts before each citation
+// takes, with the blanks and a lone sign after it ("[23]. Smith",
+// "25 . Smith", "25. - SMITH", "9 _ Smith"); 0 when T begins with none.  A
+// number followed by more digits ("1.5 Tesla", "12 2019 update") is none.
+qsizetype listMarkerLength(QStringView T) {
+  if (T.isEmpty()) return 0;
+  qsizetype Rest = listNumberLength(T);
+  if (Rest == 0) return 0;
   while (Rest < T.size() && IsBlank(T[Rest])) ++Rest;
-  if (Rest + 1 < T.size() && T[Rest] == u'.' && IsBlank(T[Rest + 1]))
+  const auto loneSign = [](QChar C) { return C == u'.' || C == u'_' || isDash(C); };
+  if (Rest + 1 < T.size() && loneSign(T[Rest]) && IsBlank(T[Rest + 1]))
     for (++Rest; Rest < T.size() && IsBlank(T[Rest]);) ++Rest;
   return Rest == T.size() || isDigit(T[Rest]) ? 0 : Rest;
+}
+
+// T without the label before it and the blanks after that; T itself when
+// it has none.
+String withoutListLabel(const String& T) {
+  qsizetype Rest = listLabelLength(T);
+  if (Rest == 0) return T;
+  while (Rest < T.size() && IsBlank(T[Rest])) ++Rest;
+  return T.mid(Rest);
 }
 
 // T (trimmed) without the number a reference list puts before each
@@ -516,7 +566,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   TParsedCitation Result;
   Result.Doi = Stored.Cut.Doi;
   Result.Source = Stored.Source;
-  Result.Author = CitationAuthor(Stored.Text);
+  Result.Author = CitationAuthor(withoutListLabel(Stored.Text));
   Result.Year = CitationYear(yearText(Stored.Source, DoiResolverPrefix), DoiResolverPrefix, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;

@@ -2,6 +2,7 @@
 
 #include "app/citationtext.h"
 #include "app/fcommon.h"
+#include "app/givennames.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
@@ -20,9 +21,10 @@ constexpr std::initializer_list<QStringView> NameParticles = {u"de",  u"da", u"v
                                                               u"del", u"la", u"di",  u"st",  u"ste"};
 // The signs of lists written in Arabic or East Asian scripts, and the
 // Latin sign each stands for with a blank after it: "Whitfield، Robert",
-// "F. Achterberg、G. W. Mwangi：《Title》".
+// "F. Achterberg、G. W. Mwangi：《Title》", "Harald Pettersen＝Dorothy M. Cole".
 constexpr std::pair<char16_t, char16_t> ScriptSigns[] = {
-    {u'\u060c', u','}, {u'\u3001', u','}, {u'\uff0c', u','}, {u'\uff1a', u':'}, {u'\uff1b', u';'}};
+    {u'\u060c', u','}, {u'\u3001', u','}, {u'\uff0c', u','}, {u'\uff1a', u':'}, {u'\uff1b', u';'},
+    {u'\uff1d', u','}};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -168,12 +170,19 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
   return Name;
 }
 
+// Whether W opens a quoted title: "“Adherencia", "「The".
+bool opensQuote(QStringView W) { return QStringView(u"\u201c\u2018\u00ab\u201e\u300c\u300e\u300a").contains(W.front()); }
+
+// Whether W is a sign that stands between two authors: "/" of "Pettersen /
+// Cole", "-" of "Pettersen - Cole".
+bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && isDash(W.front())); }
+
 // Whether Words[I] opens a name or a quoted title, or no word is left:
 // "Wijns" of "Knuuti, Wijns", "de" of "and de Vries", "W." of "& W. Wijns",
 // "“Adherencia" of "L. de la Cruz, “Adherencia".
 bool opensName(const std::vector<QStringView>& Words, int I) {
   if (I >= int(Words.size())) return true;
-  if (QStringView(u"\u201c\u2018\u00ab\u201e").contains(Words[I].front())) return true;
+  if (opensQuote(Words[I])) return true;
   const QStringView Core = nameCore(Words[I]);
   return !Core.isEmpty() && (Core.front().isUpper() || isNameParticle(Core));
 }
@@ -198,10 +207,12 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const bool Last = I + 1 >= int(Words.size());
   const QStringView Next = Last ? QStringView() : Words[I + 1];
   const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
-  if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins;
+  // "Hannah Greaves, 2019.", not "Leclerc A. Saunders, 2012." of a publisher after the author
+  if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins || (!AfterInitials && isYearWord(Next));
+  if (!Last && opensQuote(Next)) return true;
   // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
-  if (W.endsWith(u'.') || W.endsWith(u':') || Last || Next == u"/") return true;
+  if (W.endsWith(u'.') || W.endsWith(u':') || Last || isAuthorSeparator(Next)) return true;
   // the next author's initials without periods: "M de Vries S Ahmed"
   if (isBareInitials(Next) && I + 2 < int(Words.size()) && isName(Words[I + 2])) return true;
   // "et al.", "u. a."
@@ -232,9 +243,38 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
     }
     if (!isName(W)) return std::nullopt;
     if (endsFirstAuthor(Words, I, AfterInitials)) return std::pair{Start < 0 ? I : Start, I};
+    // "Ian A. MacLeod: The treatment", not "Smith J. Heart: a review"
+    if (AfterInitials && W.endsWith(u':') && From > 0 && IsGivenName(nameCore(Words[From - 1])))
+      return std::pair{Start < 0 ? I : Start, I};
     // a title after a surname's initials: "Smith J. Heart failure"
     if (AfterInitials) return std::nullopt;
     Start = -1;
+  }
+  return std::nullopt;
+}
+
+// Whether a list of names in full writes the given names first, by the
+// names a reader knows as given ones: of the first author whose first and
+// last names tell them apart ("Robert Whitfield and", "Whitfield Robert et"
+// by "Robert", "María José García-López,"); nothing when none does before
+// the list's end.
+std::optional<bool> orderByGivenNames(const std::vector<QStringView>& Words) {
+  int First = -1;  // the first name of the author read
+  for (int I = 0; I < int(Words.size()); ++I) {
+    const QStringView W = Words[I];
+    if (!isName(W) && !isNameParticle(nameCore(W))) return std::nullopt;
+    if (First < 0) First = I;
+    const bool Last = I + 1 == int(Words.size());
+    const bool Joins = !Last && isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords);
+    const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuote(Words[I + 1]);
+    if (!Ends && !endsWithAuthorSign(W) && !W.endsWith(u'.') && !W.endsWith(u':')) continue;
+    if (First == I) return std::nullopt;
+    const bool GivenFirst = IsGivenName(nameCore(Words[First]));
+    if (GivenFirst != IsGivenName(nameCore(W))) return GivenFirst;
+    // a given name between a surname and a patronymic: "Иванов Сергей Петрович"
+    const bool GivenBetween = std::any_of(Words.begin() + First + 1, Words.begin() + I,
+                                          [](QStringView Name) { return IsGivenName(nameCore(Name)); });
+    return GivenFirst || !GivenBetween ? std::nullopt : std::optional<bool>(false);
   }
   return std::nullopt;
 }
@@ -243,8 +283,8 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
 // Juhani,") writes the given names first, by the place of its middle
 // initials, between the names ("Juhani K. Knuuti,") or after them ("Cole
 // Dorothy M.,"), of a surname in capitals ("Juhani KNUUTI", "KNUUTI
-// Juhani") or of a particle ("Vincent van Gogh"); without any, by the more
-// usual order.
+// Juhani") or of a particle ("Vincent van Gogh"); without any, by the
+// names known as given ones, else by the more usual order.
 bool givenNamesFirst(const std::vector<QStringView>& Words) {
   int Names = 0;  // of the author so far
   bool Capitals = false;  // the last name was written in capitals
@@ -267,7 +307,7 @@ bool givenNamesFirst(const std::vector<QStringView>& Words) {
     ++Names;
     if (endsWithAuthorSign(W) || W.endsWith(u'.')) Names = 0;
   }
-  return GivenNamesFirstUsually;
+  return orderByGivenNames(Words).value_or(GivenNamesFirstUsually);
 }
 
 // Where the first author's surname is among Words, when the style writes

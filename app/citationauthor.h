@@ -18,7 +18,12 @@
 //     stored them ("O'Brien" gives "OBrien", a possessive "Alzheimer's,"
 //     gives "Alzheimer", "WhitfieldR." gives "Whitfield").  Names in full
 //     without initials, capitals or particles ("Robert Whitfield, Chidera
-//     Okonkwo") are read surname first, the more usual order;
+//     Okonkwo") are read in the order the first author's known given names
+//     tell (givennames.h: "Robert" before or after "Whitfield"), and where
+//     none does surname first, the more usual order.  The signs of Arabic
+//     and East Asian lists end names as the Latin ones do ("Whitfield،",
+//     "Achterberg、", "MacLeod：", "Pettersen＝Cole"), and so do a lone slash
+//     or dash between authors and an opening quote of the title;
 //   - else the first word: a citation without authors opens with its title.
 // "" when Text has no blank.
 String CitationAuthor(const String& Text);

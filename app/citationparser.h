@@ -18,8 +18,9 @@ class TDataSet;
 // (FindJournal) and the entry date the clock.
 struct TParsedCitation {
   std::optional<String> Doi;  // none when the text holds no DOI: the row's doi is left alone
-  String Source;    // the citation without its list number, its DOI and its month token; the text
-                    // after the DOI stays
+  String Source;    // the citation without its list number ("139.", "[12]", "〔70〕", "29-"), its DOI
+                    // and its month token; the text after the DOI stays, and so does a list's
+                    // label ("[Hart95]", "[Smith(2019)]"), which the author is read after
   String Author;    // the first author's surname, with a name particle ("van Gogh")
   Integer Year = 0;  // the publication year, or the current year when the citation gives none
   String FileType;  // reference-type code of the keyword table

@@ -435,6 +435,21 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"authors joined by dashes", "M. Sandoval-T. Kowalczyk, Title, in Pediatric Diabetes, 2024", "Sandoval"},
       {"authors joined by dashes after hyphenated initials",
        "S. Thorsteinsd\xc3\xb3ttir-J.-P. Baptiste-E. Wainwright, Title, 2021", "Thorsteinsd\xc3\xb3ttir"},
+      {"a given name a reader knows first", "Robert Whitfield and Chidera Okonkwo. 2015. Title. Heart 101: 1204.", "Whitfield"},
+      {"a given name a reader knows last", "Whitfield Robert et Okonkwo Chidera, \xc2\xab Title \xc2\xbb, Heart, 2015.", "Whitfield"},
+      {"two given names before a hyphenated surname", "Mar\xc3\xad" "a Jos\xc3\xa9 Garc\xc3\xad" "a-L\xc3\xb3pez, Javier Fern\xc3\xa1ndez et Alberto Ruiz Mart\xc3\xadn, \xc2\xab Title \xc2\xbb, 2019.", "Garc\xc3\xad" "a-L\xc3\xb3pez"},
+      {"a given name before a patronymic", "\xd0\xa1\xd0\xb5\xd1\x80\xd0\xb3\xd0\xb5\xd0\xb9 \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87 \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2, \xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 \xd0\x92\xd0\xb8\xd0\xba\xd1\x82\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb2\xd0\xbd\xd0\xb0 \xd0\x9a\xd1\x83\xd0\xb7\xd0\xbd\xd0\xb5\xd1\x86\xd0\xbe\xd0\xb2\xd0\xb0. Title. 2018.", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2"},
+      {"a given name between a surname and a patronymic", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\xa1\xd0\xb5\xd1\x80\xd0\xb3\xd0\xb5\xd0\xb9 \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87, \xd0\x9a\xd1\x83\xd0\xb7\xd0\xbd\xd0\xb5\xd1\x86\xd0\xbe\xd0\xb2\xd0\xb0 \xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 \xd0\x92\xd0\xb8\xd0\xba\xd1\x82\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb2\xd0\xbd\xd0\xb0. Title. 2018.", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2"},
+      {"a Korean given name", "Ji-hoon Choi, Ananya Mukherjee. 2019. Title.", "Choi"},
+      {"a given name before a lone author and the year", "Hannah Greaves, 2019. \xe2\x80\x9cPressure ulcer prevention,\xe2\x80\x9d Nursing Times.", "Greaves"},
+      {"a given name and initial before a colon", "Ian A. MacLeod: The treatment of sepsis. In: The Lancet. 227, 1936.", "MacLeod"},
+      {"a given name and initial before a Japanese quote", "Ian A. MacLeod \xe3\x80\x8cThe treatment of sepsis\xe3\x80\x8d The Lancet 227\xe5\xb7\xbb (1936)", "MacLeod"},
+      {"given names first between slashes", "Harald Pettersen / Dorothy M. Cole: Title, in: Journal 40 (1968).", "Pettersen"},
+      {"given names first between dashes", "Rania Haddad - Mark Ellison, Title, in \xc2\xabJournal\xc2\xbb, 2022.", "Haddad"},
+      {"given names first joined by a full-width sign", "Harald Pettersen\xef\xbc\x9d" "Dorothy M. Cole \xe3\x80\x8cTitle\xe3\x80\x8d Journal 40 (1968)", "Pettersen"},
+      {"names that no known given name tells apart are surname first", "Whitcombe Lowry, Banda Mwale. Title. 2019.", "Whitcombe"},
+      {"a title after a surname's initial and a colon", "Smith J. Heart: a review. 2019;1.", "Smith"},
+      {"a publisher after a surname's initial and before the year", "Leclerc A. Saunders, 2012. Disorders of calcium metabolism.", "Leclerc"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
        "American Diabetes Association"},
       {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",
@@ -708,7 +723,7 @@ bool opensWithAuthor(const String& Source, const String& Author) {
 // The year and the first author over citations in styles that others wrote,
 // beside the plain rule.  The figures must not fall below those the parser
 // reaches (the year right in 98.6% of the citations whose text holds it, the
-// first author in 97.3% of those that open with one), and the citations
+// first author in 99.0% of those that open with one), and the citations
 // where the plain rule is right and the parser wrong must not grow; the
 // first of those and of the author's misses are printed with their style.
 TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
@@ -742,7 +757,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9865LL);
   EXPECT_LE(PlainOnly, 475);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9735LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9900LL);
 }
 
 }  // namespace

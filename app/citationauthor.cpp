@@ -19,8 +19,8 @@ constexpr qsizetype AuthorFieldSize = 100;
 // which may be one too: "van der Meer", "de la Torre", "St. John".
 constexpr std::initializer_list<QStringView> NameParticles = {u"de",  u"da", u"van", u"von", u"der", u"den",
                                                               u"del", u"la", u"di",  u"st",  u"ste"};
-// The signs of lists written in Arabic or East Asian scripts, and the
-// Latin sign each stands for with a blank after it: "Whitfield، Robert",
+// The signs of lists written in Arabic or East Asian scripts, the lowest
+// first, and the Latin sign each stands for with a blank after it: "Whitfield، Robert",
 // "F. Achterberg、G. W. Mwangi：《Title》", "Harald Pettersen＝Dorothy M. Cole".
 constexpr std::pair<char16_t, char16_t> ScriptSigns[] = {
     {u'\u060c', u','}, {u'\u3001', u','}, {u'\uff0c', u','}, {u'\uff1a', u':'}, {u'\uff1b', u';'},
@@ -416,19 +416,28 @@ String storedSurname(String W) {
   return Trim(W);
 }
 
+// The Latin sign that C of another script stands for; 0 when C is none of them.
+char16_t latinSign(QChar C) {
+  if (C.unicode() < ScriptSigns[0].first) return 0;
+  for (const auto& [Sign, Latin] : ScriptSigns)
+    if (C == Sign) return Latin;
+  return 0;
+}
+
+bool isScriptSign(QChar C) { return latinSign(C) != 0; }
+
 // T with the signs of other scripts written as the Latin ones, each with a
 // blank after it.
 String withLatinSigns(const String& T) {
   String Result;
   Result.reserve(T.size() + T.size() / 8);
   for (const QChar C : T) {
-    const auto Script = std::find_if(std::begin(ScriptSigns), std::end(ScriptSigns),
-                                     [C](const auto& Signs) { return C == Signs.first; });
-    if (Script == std::end(ScriptSigns)) {
+    const char16_t Latin = latinSign(C);
+    if (Latin == 0) {
       Result += C;
       continue;
     }
-    Result += QChar(Script->second);
+    Result += QChar(Latin);
     Result += u' ';
   }
   return Result;
@@ -445,8 +454,7 @@ qsizetype CorporateAuthorEnd(const String& Text) {
 
 String CitationAuthor(const String& Text) {
   if (Text.indexOf(u' ') < 0) return String();
-  for (const auto& [Sign, Latin] : ScriptSigns)
-    if (Text.contains(QChar(Sign))) return CitationAuthor(withLatinSigns(Text));
+  if (std::any_of(Text.begin(), Text.end(), isScriptSign)) return CitationAuthor(withLatinSigns(Text));
   const std::vector<QStringView> Words = leadingWords(Text);
   if (const auto Corporate = corporateName(Words)) {
     const QStringView Name = nameCore(QStringView(Words.front().begin(), Corporate->NameEnd));

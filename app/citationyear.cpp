@@ -127,10 +127,10 @@ bool endsWithWord(QStringView Text, QStringView Word) {
   return Text.endsWith(Word) && (Text.size() == Word.size() || !isWordChar(Text[Text.size() - Word.size() - 1]));
 }
 
-// Whether the number at At stands where pages do: after "p.", "pp." or
-// "Pages", or
-// after the colon or comma that follows a volume or an issue ("45: 1989-90",
-// "171(4356), 1989-90"); not after a label ("Published: 2010-10-29").
+// Whether the number at At stands where pages do: after "p.", "pp.", "pp"
+// or "Pages", or after the colon or comma that follows a volume or an issue
+// ("45: 1989-90", "171(4356), 1989-90"); not after a label ("Published:
+// 2010-10-29").
 bool atPagePlace(const String& T, qsizetype At) {
   qsizetype Before = At;
   while (Before > 0 && T[Before - 1] == u' ') --Before;
@@ -141,8 +141,7 @@ bool atPagePlace(const String& T, qsizetype At) {
   if (Sign == u'.') return endsWithWord(Ahead, u"p") || endsWithWord(Ahead, u"pp");
   qsizetype Start = Before;
   while (Start > 0 && T[Start - 1].isLetter()) --Start;
-  const QStringView Word = QStringView(T).sliced(Start, Before - Start);
-  return Word.compare(u"pages", Qt::CaseInsensitive) == 0 || Word.compare(u"page", Qt::CaseInsensitive) == 0;
+  return isListedWord(QStringView(T).sliced(Start, Before - Start), PageLabels);
 }
 
 // Where the year whose digits begin at At ends, with the letter that tells
@@ -709,7 +708,10 @@ bool mayBeYear(const String& T, qsizetype At) {
   if (After == u'/' && rangeEnd(T, At) > End) return endsAlone(T, rangeEnd(T, At));
   if (After == u'(' || After == u'/' || After == u'.' || After == u',')
     return End + 1 == T.size() || !isDigit(T[End + 1]);
-  return !isDash(After) || !atPagePlace(T, At);
+  if (!isDash(After)) return true;
+  // a range's end of one or three digits shortens pages, not years: "2001–9", "1998–004"
+  const qsizetype RangeDigits = digitsAt(T, End + 1);
+  return RangeDigits != 1 && RangeDigits != 3 && !atPagePlace(T, At);
 }
 
 using TYearTest = bool (*)(const String& T, qsizetype At);
@@ -850,11 +852,15 @@ bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
 
 // Whether only blanks part the number at At from another: a volume before
 // its pages or article ("Conf. Ser. 1880 012001", "Med. Phys. 41 2001-9"),
-// as the styles that separate a source's parts by nothing write them.
+// as the styles that separate a source's parts by nothing write them.  An
+// edition's ordinal is no number there: "Saunders, 2012 12th ed.".
 bool besideNumber(const String& T, qsizetype At) {
   const qsizetype End = At + digitsAt(T, At);
   const bool Before = At > 0 && T[At - 1] == u' ' && isDigit(beforeBlanks(T, At));
-  const bool After = End < T.size() && T[End] == u' ' && isDigit(afterBlanks(T, End));
+  qsizetype Next = End;
+  while (Next < T.size() && T[Next] == u' ') ++Next;
+  const qsizetype NextEnd = Next + digitsAt(T, Next);
+  const bool After = Next > End && NextEnd > Next && (NextEnd == T.size() || !T[NextEnd].isLetter());
   return Before || After;
 }
 
@@ -1205,7 +1211,7 @@ TCitationParts citationParts(const String& T) {
   bool LastAuthor = false;         // the last initials follow a joining word
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
-    if (W.At > 0 && opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
+    if (opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word)) {
       // running text after the first words: the citation opens with its

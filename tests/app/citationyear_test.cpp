@@ -374,6 +374,15 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "chronic coronary syndromes, Eur Heart J. 41 (2020) 407\xe2\x80\x93" "477.", 2020},
       {"a title's year in parentheses", "A. Smith, Heart failure after the Helsinki Declaration (1964), Int. J. "
        "Cardiol. 41 (2020) 407-477.", 2020},
+      {"a quoted title that opens the citation", "\xe2\x80\x98" "Antimicrobial resistance surveillance in Europe "
+       "2014\xe2\x80\x99 (2015, November 16) European Centre for Disease Prevention and Control.", 2015},
+      {"a quoted title with its comma inside", "\xe2\x80\x9c" "Antimicrobial resistance surveillance in Europe "
+       "2014,\xe2\x80\x9d European Centre for Disease Prevention and Control, (2015).", 2015},
+      {"pages after a label without its period", "Leclerc A. Disorders. Saunders, 2012. pp 2001\xe2\x80\x93" "9.",
+       2012},
+      {"an edition's ordinal after the year",
+       "\xe2\x80\x9c" "Disorders of Calcium Metabolism\xe2\x80\x9d by Antoine Leclerc. In Textbook of "
+       "Endocrinology. Saunders, 2012 12th ed. 2001\xe2\x80\x93" "9.", 2012},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -573,6 +573,29 @@ bool beforeLowerCaseWord(const String& T, qsizetype End) {
   return std::none_of(YearWords.begin(), YearWords.end(), [&](QStringView W) { return Word == W; });
 }
 
+// Whether the number at At stands within running text as a count does,
+// between a short word in lower case and another: "Outcomes in 2000
+// patients", "a review of 1850 cases"; not a date ("6 noviembre 2024
+// https"), a year after a noun ("documentation 2020 at") or one of a list
+// or a range ("of 2001 and 2021", "from 1999 to 2017").
+bool inRunningText(const String& T, qsizetype At) {
+  constexpr qsizetype ShortWord = 5;
+  static constexpr std::initializer_list<QStringView> ListWords = {u"and", u"or", u"to", u"und", u"et", u"y",
+                                                                   u"e",   u"bis", u"a", u"till"};
+  if (!afterLowerCaseWord(T, At) || !beforeLowerCaseWord(T, At + YearDigits)) return false;
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Before = QStringView(T).sliced(Start, End - Start);
+  qsizetype Next = At + YearDigits;
+  while (Next < T.size() && T[Next] == u' ') ++Next;
+  qsizetype NextEnd = Next;
+  while (NextEnd < T.size() && T[NextEnd].isLetter()) ++NextEnd;
+  const QStringView After = QStringView(T).sliced(Next, NextEnd - Next);
+  return Before.size() <= ShortWord && !isMonthName(Before) && !isListedWord(After, ListWords);
+}
+
 // Whether the year at At stands where citations write it: in parentheses
 // that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
 // ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
@@ -620,7 +643,7 @@ bool standsAlone(const String& T, qsizetype At) {
   // a meeting's name holds a year between its words: "Proceedings of the 2012 European Congress"
   const bool InName = afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
   return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
-         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !InName;
+         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !InName && !inRunningText(T, At);
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -770,6 +793,13 @@ bool mayBeRecentYear(const String& T, qsizetype At) {
   return !isPageNumber(T, At) && !partOfNumber(T, At) && !afterLaterDateLabel(T, At);
 }
 
+// mayBeRecentYear and mayBeYear outside running text, where a number is
+// more often a count than the citation's year.
+bool mayBeRecentYearOutsideText(const String& T, qsizetype At) {
+  return mayBeRecentYear(T, At) && !inRunningText(T, At);
+}
+bool mayBeYearOutsideText(const String& T, qsizetype At) { return mayBeYear(T, At) && !inRunningText(T, At); }
+
 // Whether the year at At closes in parentheses after a volume, as numbered
 // styles write the source: "Vaccine 26 (2008) 1-5", "J Phys Conf Ser 1880,
 // 012001 (2021)"; a number glued to the parenthesis ("171(2001)") is an
@@ -853,14 +883,17 @@ bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
 // Whether only blanks part the number at At from another: a volume before
 // its pages or article ("Conf. Ser. 1880 012001", "Med. Phys. 41 2001-9"),
 // as the styles that separate a source's parts by nothing write them.  An
-// edition's ordinal is no number there: "Saunders, 2012 12th ed.".
+// edition's ordinal is no number there ("Saunders, 2012 12th ed."), and a
+// number before two others opens the year, the volume and the pages
+// ("Interventions 2016 9 1241–1250").
 bool besideNumber(const String& T, qsizetype At) {
   const qsizetype End = At + digitsAt(T, At);
   const bool Before = At > 0 && T[At - 1] == u' ' && isDigit(beforeBlanks(T, At));
   qsizetype Next = End;
   while (Next < T.size() && T[Next] == u' ') ++Next;
   const qsizetype NextEnd = Next + digitsAt(T, Next);
-  const bool After = Next > End && NextEnd > Next && (NextEnd == T.size() || !T[NextEnd].isLetter());
+  const bool After = Next > End && NextEnd > Next && (NextEnd == T.size() || !T[NextEnd].isLetter()) &&
+                     !(NextEnd < T.size() && T[NextEnd] == u' ' && isDigit(afterBlanks(T, NextEnd)));
   return Before || After;
 }
 
@@ -1364,13 +1397,14 @@ Integer publicationYear(const String& Text, const String& Later, const String& A
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
   if (const Integer Year = placedYear(Text, Any, Plausible)) return Year;  // 3.
-  for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})  // 4.
+  for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYearOutsideText})  // 4.
     if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
   for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore})  // 5.
     if (const Integer Year = firstYear(Text, Any, Test)) return Year;
   if (const Integer Year = firstYear(Addresses, Plausible, mayBeRecentYear)) return Year;  // 6.
   if (const Integer Year = firstYear(Addresses, Any, mayBeYear)) return Year;
-  if (const Integer Year = firstYear(Text, Any, mayBeYear)) return Year;  // 7.
+  for (const TYearTest Test : {mayBeYearOutsideText, mayBeYear})  // 7.
+    if (const Integer Year = firstYear(Text, Any, Test)) return Year;
   if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;  // 8.
   return CurrentYear;
 }

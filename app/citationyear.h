@@ -65,7 +65,9 @@
 //      "Also in");
 //   9. else CurrentYear: no number of the text may be the year.
 // A year within a name, between a word in lower case and a capitalised one
-// ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere.  A
+// ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor
+// does a count within running text ("Outcomes in 2000 patients"), which
+// counts in steps 4 and 7 only after every other number.  A
 // number after a word of a later date (accessed, updated, epub, reissued,
 // facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
 // "дата обращения", "actualizado", "aggiornato" ...) counts, past step 1,

@@ -755,8 +755,8 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               "parser wrong in %d; the first author right in %d of %d that open with one (%.2f%%)\n",
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
-  EXPECT_GE(YearRight * 10000LL, WithYear * 9880LL);
-  EXPECT_LE(PlainOnly, 472);
+  EXPECT_GE(YearRight * 10000LL, WithYear * 9885LL);
+  EXPECT_LE(PlainOnly, 465);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9900LL);
 }
 

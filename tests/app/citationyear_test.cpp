@@ -383,6 +383,18 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an edition's ordinal after the year",
        "\xe2\x80\x9c" "Disorders of Calcium Metabolism\xe2\x80\x9d by Antoine Leclerc. In Textbook of "
        "Endocrinology. Saunders, 2012 12th ed. 2001\xe2\x80\x93" "9.", 2012},
+      {"a count in a title's running text", "Quinlan P, Wolfe B. Outcomes in 2000 patients after implantation. JACC "
+       "Cardiovascular Interventions 2016 9 1241\xe2\x80\x93" "1250.", 2016},
+      {"a count before a quoted source",
+       "Quinlan P. i in., Outcomes in 2000 patients after implantation, \xe2\x80\x9eJACC Cardiovascular "
+       "Interventions\xe2\x80\x9d 2016, t. 9, nr 12.", 2016},
+      {"a date with a month's name in lower case",
+       "National Institute for Health and Care Excellence ( ), Chronic cough in adults, "
+       "NICE, London 6 noviembre 2024 https://www.nice.org.uk/guidance/ng250 [Consulta: 3 "
+       "febrero 2025].", 2024},
+      {"a year after a noun before a word",
+       "National Center for Health Statistics: Survey 2017-2018 data documentation 2020 at "
+       "<https://wwwn.cdc.gov/nchs/?BeginYear=2017>", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

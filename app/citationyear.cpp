@@ -1390,6 +1390,62 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
 // The steps of CitationYear (citationyear.h), numbered as there; Later is the
 // text from the mention of another edition or work on, Addresses the web
 // addresses of the citation.
+// The year the run of Digits digits at At writes in a form that no usual
+// reading takes; 0 for none.  The forms: before the East Asian word for
+// "year" ("1936年"); after a volume and its slash ("Heart 101/2015,");
+// before the volume and the pages, each with its colon ("Wochenschrift
+// 1895: 21: 221"); glued to the superscript number of an edition after a place or a
+// publisher ("Oxford 62020.", "Press, 20206.", "Philadelphia 201212, pp."),
+// a year of the last decades first; glued to the pages or the volume
+// before the semicolon that ends them ("31:1701–82014;").
+Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYearSpan& Any,
+                      const TYearSpan& Plausible) {
+  constexpr qsizetype EditionDigits = 2;
+  const qsizetype End = At + Digits;
+  const QChar After = End < T.size() ? T[End] : QChar();
+  const QChar Before = At > 0 ? T[At - 1] : QChar();
+  const bool Closed = After.isNull() || QStringView(u".,;:)").contains(After);
+  if (Digits == YearDigits) {
+    const Integer Year = yearAt(T, At);
+    // a register's number writes a zero first: "AWMF-Register 019/2006"
+    bool AfterVolume = false;
+    if (Before == u'/') {
+      const qsizetype Volume = At - 1 - digitsBefore(T, At - 1);
+      AfterVolume = Volume < At - 1 && T[Volume] != u'0';
+    }
+    // a volume and its pages after it: "1895: 21: 221", not "J Biol 1978: 12."
+    const qsizetype Pages = End + 1 < T.size() && T[End + 1] == u' ' ? End + 2 : End + 1;
+    const bool BeforeVolume = After == u':' && digitsAt(T, Pages) > 0 && Pages + digitsAt(T, Pages) < T.size() &&
+                              T[Pages + digitsAt(T, Pages)] == u':';
+    const bool Form = After == u'\u5e74' || (AfterVolume && Closed) || (BeforeVolume && beforeBlanks(T, At).isLetter());
+    return Form && Any.Holds(Year) ? Year : 0;
+  }
+  if (After == u';') return Any.Holds(yearAt(T, End - YearDigits)) ? yearAt(T, End - YearDigits) : 0;
+  qsizetype Name = At;
+  while (Name > 0 && (T[Name - 1] == u' ' || T[Name - 1] == u',')) --Name;
+  if (Digits > YearDigits + EditionDigits || Name == At || Name == 0 || !T[Name - 1].isLetter() || !Closed) return 0;
+  for (const TYearSpan& Span : {Plausible, Any})
+    for (const Integer Year : {yearAt(T, At), yearAt(T, End - YearDigits)})
+      if (Span.Holds(Year)) return Year;
+  return 0;
+}
+
+// The first year of a form that no usual reading takes (otherFormYear); 0
+// when the text writes none so.
+Integer yearInOtherForm(const String& T, const TYearSpan& Any, const TYearSpan& Plausible) {
+  for (qsizetype At = 0; At < T.size();) {
+    const qsizetype Digits = digitsAt(T, At);
+    if (Digits == 0) {
+      ++At;
+      continue;
+    }
+    if (Digits >= YearDigits)
+      if (const Integer Year = otherFormYear(T, At, Digits, Any, Plausible)) return Year;
+    At += Digits;
+  }
+  return 0;
+}
+
 Integer publicationYear(const String& Text, const String& Later, const String& Addresses, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
@@ -1406,6 +1462,7 @@ Integer publicationYear(const String& Text, const String& Later, const String& A
   for (const TYearTest Test : {mayBeYearOutsideText, mayBeYear})  // 7.
     if (const Integer Year = firstYear(Text, Any, Test)) return Year;
   if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;  // 8.
+  if (const Integer Year = yearInOtherForm(Text, Any, Plausible)) return Year;  // 9.
   return CurrentYear;
 }
 
@@ -1507,11 +1564,44 @@ String withoutAddresses(const String& Text, String& Addresses) {
   return Rest;
 }
 
+bool isHexDigit(QChar C) { return isDigit(C) || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F'); }
+
+// Text with its numeric character references ("&#160;", "&#x2013;") as the
+// characters they stand for, a no-break space as a blank, as a citation
+// copied from a web page's source keeps them; Text itself when it has none.
+String withoutCharacterReferences(const String& Text) {
+  constexpr qsizetype CodeDigits = 6;
+  if (!Text.contains(u"&#")) return Text;
+  String Result;
+  Result.reserve(Text.size());
+  for (qsizetype At = 0; At < Text.size(); ++At) {
+    if (Text[At] != u'&' || At + 3 >= Text.size() || Text[At + 1] != u'#') {
+      Result += Text[At];
+      continue;
+    }
+    const bool Hex = Text[At + 2] == u'x' || Text[At + 2] == u'X';
+    const qsizetype Start = At + (Hex ? 3 : 2);
+    qsizetype End = Start;
+    while (End < Text.size() && End - Start < CodeDigits && (Hex ? isHexDigit(Text[End]) : isDigit(Text[End])))
+      ++End;
+    bool Read = false;
+    const uint Code = QStringView(Text).sliced(Start, End - Start).toUInt(&Read, Hex ? 16 : 10);
+    if (!Read || End == Text.size() || Text[End] != u';' || Code == 0 || Code > 0xffff) {
+      Result += Text[At];
+      continue;
+    }
+    Result += Code == 0xa0 ? QChar(u' ') : QChar(char16_t(Code));
+    At = End;
+  }
+  return Result;
+}
+
 }  // namespace
 
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {
   String Addresses;
-  const String Words = withoutAddresses(withoutDoiWords(Text, DoiResolverPrefix), Addresses);
+  const String Words =
+      withoutAddresses(withoutDoiWords(withoutCharacterReferences(Text), DoiResolverPrefix), Addresses);
   const qsizetype LaterAt = firstWordAt(Words, OtherEditionList);
   if (LaterAt < 0) return publicationYear(Words, String(), Addresses, CurrentYear);
   return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), Addresses, CurrentYear);

@@ -7,7 +7,8 @@
 // The year the citation Text gives.  Text is the citation as the parser
 // stores it and as its parses would store it again and again: without
 // every DOI with its mark, every list number at its start and every month
-// token.  DoiResolverPrefix is the resolver address a DOI may be written
+// token.  Its numeric character references ("&#160;") are read as the
+// characters they stand for.  DoiResolverPrefix is the resolver address a DOI may be written
 // after ("https://doi.org/"): the numbers of a word that holds a DOI, that
 // address or a DOI's label are never the year; those of another web
 // address ("...?BeginYear=2017") count only in step 6.
@@ -63,7 +64,13 @@
 //   8. else a year that may be one in the text from the mention of another
 //      edition or work on ("Reprinted in", "Rpt.", "ristampa", "cited in",
 //      "Also in");
-//   9. else CurrentYear: no number of the text may be the year.
+//   9. else a year of a form no usual reading takes: before "年"
+//      ("1936年"), after a volume and its slash ("Heart 101/2015,"), before
+//      a volume and pages with their colons ("1895: 21: 221"), glued to an
+//      edition's superscript number after a place or a publisher ("Oxford
+//      62020.", "Press, 20206.") or to the pages before their semicolon
+//      ("31:1701–82014;");
+//  10. else CurrentYear: no number of the text may be the year.
 // A year within a name, between a word in lower case and a capitalised one
 // ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor
 // does a count within running text ("Outcomes in 2000 patients"), which

@@ -395,6 +395,26 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year after a noun before a word",
        "National Center for Health Statistics: Survey 2017-2018 data documentation 2020 at "
        "<https://wwwn.cdc.gov/nchs/?BeginYear=2017>", 2020},
+      {"an edition's number glued after the year",
+       "Warrington C, Ahmad N, Lowe T (eds). Oxford textbook of respiratory medicine. "
+       "Oxford University Press, Oxford 20206.", 2020},
+      {"an edition's number glued before the year",
+       "Antoine Leclerc: Disorders of calcium metabolism, in: Barbara Henderson / Rolf "
+       "Olsen (Hg.), Textbook of endocrinology. Philadelphia 122012, 2001\xe2\x80\x93" "2009.", 2012},
+      {"the East Asian word for year",
+       "MacLeod IA. The treatment of puerperal sepsis. The Lancet. "
+       "1936\xe5\xb9\xb4;227(5874):1101\xe2\x80\x93" "4.", 1936},
+      {"a year after its volume and a slash",
+       "Whitfield, Robert, og Chidera Okonkwo. \xe2\x80\x9eNurse-led titration\xe2\x80\x9c, Heart 101/2015, "
+       "bls. 1204\xe2\x80\x93" "1210.", 2015},
+      {"a year before its volume and pages with colons",
+       "Hartmann E. \xc3\x9c" "ber die Behandlung. Deutsche Medicinische Wochenschrift 1895: 21: "
+       "221\xe2\x80\x93" "224.", 1895},
+      {"a year glued to the pages before the semicolon",
+       "van der Meer A, Bos H. Tranexamic acid. Journal of Neurotrauma. 31:1701\xe2\x80\x93" "82014;", 2014},
+      {"character references of a web page",
+       "Haddad, R, Ellison, M: Post-acute sequelae. Clinical Infectious "
+       "Diseases,&#160;75:&#160;e1\xe2\x80\x93" "e9,&#160;2022.", 2022},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -988,7 +988,8 @@ bool opensQuotation(QChar C) {
 // Whether a colon may close an author year at the word W of T: at the
 // start of the author list (ListStart: the text's, or after a corporate
 // name, "World Health Organization 2022:"), or after a name with its sign,
-// in capitals or initials ("Smith, J. 2020:", "ANON 2015:"), not after a
+// in capitals or initials ("Smith, J. 2020:", "ANON 2015:"), or before a
+// title that opens with its year ("Banda 2019: 2018 update"), not after a
 // title's first word ("Influenza 1918: lessons").
 bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   if (W.At <= ListStart) return true;
@@ -1000,7 +1001,10 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   const TWord Next = wordAt(T, W.End);
   // a label of surnames and year before the entry: "Greaves 2019: H. Greaves,", "Ferreira, Kurz 2015: A.L."
   const bool Label = Next.At < Next.End && isInitials(QStringView(T).sliced(Next.At, Next.End - Next.At));
-  return Label || QStringView(u".,)").contains(Before.back()) ||
+  // a title that opens with its own year: "Moses Banda 2019: 2018 update on"
+  const bool YearTitle = Next.End - Next.At == YearDigits && digitsAt(T, Next.At) == YearDigits &&
+                         afterBlanks(T, Next.End).isLetter();
+  return Label || YearTitle || QStringView(u".,)").contains(Before.back()) ||
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
 
@@ -1039,8 +1043,8 @@ constexpr int NamesAfterInitials = 3;
 // Hair,", "Henry M. Leicester (1967).", "M. Kurz 2015 \u201cTitle", not "K.
 // Hospital admissions".
 // Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
-// comma, "et al." or an author-year shows a surname: a title begins there
-// too.  After a joining word (LastAuthor: "and A. Demir 2020 Title") any
+// comma, "et al.", an author-year or initials before one ("Whitcombe R.
+// Banda M. 2019.") show a surname: a title begins there too.  After a joining word (LastAuthor: "and A. Demir 2020 Title") any
 // year right after the name shows it.
 bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuthor) {
   for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
@@ -1057,6 +1061,8 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuth
     const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted || (LastAuthor && Names == 0));
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (AuthorYear || nameCore(NextWord) == u"et") return true;
+    // the last author's initials before the year: "Whitcombe R. Banda M. 2019."
+    if (isInitials(NextWord) && Title.At < Title.End && authorYearAt(T, Title) >= 0) return true;
     // "and" joins two names, not "Diagnosis and management"
     const TWord After = wordAt(T, Next.End);
     const bool JoinsLowerCase = isAuthorListWord(nameCore(NextWord)) && After.At < After.End && T[After.At].isLower();

@@ -415,6 +415,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"character references of a web page",
        "Haddad, R, Ellison, M: Post-acute sequelae. Clinical Infectious "
        "Diseases,&#160;75:&#160;e1\xe2\x80\x93" "e9,&#160;2022.", 2022},
+      {"an author year's colon before a title's year",
+       "Whitcombe, Ruth und Moses Banda 2019: 2018 update on hypertension thresholds. "
+       "British Journal of General Practice 69 (678): 30\xe2\x80\x93" "31.", 2019},
+      {"initials after surnames before the author year",
+       "Whitcombe R. Banda M. 2019. 2018 update on hypertension thresholds. Br J Gen "
+       "Pract, 69(678): 30-31.", 2019},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

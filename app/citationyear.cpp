@@ -1285,15 +1285,35 @@ TCitationParts citationParts(const String& T) {
   return {};
 }
 
+// Where the year of the issue's date in parentheses after the year at At
+// begins, when that year is a volume's: "Cardiology 2019 (January 2020)",
+// "2019 (5/1/2020)", "2019 (05.01.2020)"; -1 when no later date follows.
+qsizetype datedIssueAfter(const String& T, qsizetype At) {
+  constexpr qsizetype DateReach = 24;
+  qsizetype Open = At + YearDigits;
+  while (Open < T.size() && T[Open] == u' ') ++Open;
+  if (Open == At + YearDigits || Open == T.size() || T[Open] != u'(') return -1;
+  for (qsizetype I = Open + 1; I < T.size() && I <= Open + DateReach && T[I] != u')'; ++I) {
+    if (digitsAt(T, I) != YearDigits || isDigit(T[I - 1])) continue;
+    const bool Dated = afterMonthName(T, I) || afterDayAndMonth(T, I) || afterMonth(T, I);
+    const qsizetype Close = I + YearDigits;
+    if (Dated && Close < T.size() && T[Close] == u')' && yearAt(T, I) >= yearAt(T, At) && !afterLaterDateLabel(T, I))
+      return I;
+  }
+  return -1;
+}
+
 // The first year where citations write it (step 3 of CitationYear): a
 // volume's year in parentheses wins over an earlier place that is a title's
 // ("Heart failure after the Helsinki Declaration (1964), Int. J. Cardiol. 41
 // (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
-// (2021)"); a year of the last decades right after an older one is the
-// year after its volume ("Subjects. 1850, 2015, 10").
+// (2021)"), and so does the date of an issue after it ("Case Rep Cardiol
+// 2019 (January 2020)"); a year of the last decades right after an older
+// one is the year after its volume ("Subjects. 1850, 2015, 10").
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
+  if (const qsizetype Issue = datedIssueAfter(Text, Place); Issue >= 0) return Issue;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
   if (Overruled) return Volume;
@@ -1303,11 +1323,12 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
     for (const TYearTest Test : {isYearPlace, standsAlone})
       if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
   }
-  if (Plausible.Holds(yearAt(Text, Place))) return Place;
-  // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001"
+  // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001", "Cardiology 2019, 2020, 7012345"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {
-    if (Plausible.Holds(yearAt(Text, Next + 1)) && isYearPlace(Text, Next + 1)) return Next + 1;
+    const Integer Year = yearAt(Text, Next + 1);
+    const bool OlderVolume = !Plausible.Holds(yearAt(Text, Place)) || Year > yearAt(Text, Place);
+    if (OlderVolume && Plausible.Holds(Year) && isYearPlace(Text, Next + 1)) return Next + 1;
   }
   return Place;
 }
@@ -1373,6 +1394,7 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
     qsizetype At = placedYearAt(Text, Any, Plausible, Parts.Source);
     if (At < 0) At = firstYearAt(Text, Any, standsAloneInSource, Parts.Source);
     if (At < 0) At = firstYearAt(Text, Plausible, mayBeRecentYearInSource, Parts.Source);
+    if (const qsizetype Issue = At >= 0 ? datedIssueAfter(Text, At) : -1; Issue >= 0) return yearAt(Text, Issue);
     if (At >= 0) {
       // a number before the year that may open the title, followed by another,
       // is the source's volume: "Suryani D. 2021 A low-cost sensor. J Phys Conf

@@ -421,6 +421,14 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"initials after surnames before the author year",
        "Whitcombe R. Banda M. 2019. 2018 update on hypertension thresholds. Br J Gen "
        "Pract, 69(678): 30-31.", 2019},
+      {"a volume named by its year before the issue's date",
+       "Y\xc4\xb1lmaz, Emre, and Ay\xc5\x9f" "e Demir. \xe2\x80\x9cTakotsubo Cardiomyopathy.\xe2\x80\x9d Case Reports in "
+       "Cardiology 2019 (January 2020): 7012345.", 2020},
+      {"a volume named by its year before the year",
+       "Y\xc4\xb1lmaz, Emre and Ay\xc5\x9f" "e Demir, Takotsubo cardiomyopathy, in: Case Reports in "
+       "Cardiology 2019, 2020, 7012345.", 2020},
+      {"a year before a volume of an earlier year",
+       "Smith J. Title. Journal, 2020, 2019, 7012345.", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

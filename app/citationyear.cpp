@@ -1008,6 +1008,25 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
 
+// Where the year begins of an author-year date in parentheses that opens
+// at the word W, its day and month before it: "(juin 2019).", "(5 jan
+// 2020).", "(5. Januar 2020):", "(January 5, 2020)"; -1 when W opens none.
+qsizetype datedAuthorYear(const String& T, TWord W) {
+  constexpr int DateWords = 3;
+  TWord Part{W.At + 1, W.End};
+  for (int I = 0; I < DateWords && Part.At < Part.End; ++I, Part = wordAt(T, Part.End)) {
+    if (digitsAt(T, Part.At) == YearDigits) {
+      const qsizetype End = afterYearLetter(T, Part.At);
+      return afterMonthName(T, Part.At) && End < T.size() && T[End] == u')' ? Part.At : -1;
+    }
+    QStringView Word = QStringView(T).sliced(Part.At, Part.End - Part.At);
+    while (!Word.isEmpty() && (Word.back() == u'.' || Word.back() == u',')) Word.chop(1);
+    const bool Day = !Word.isEmpty() && Word.size() <= 2 && digitsAt(T, Part.At) == Word.size();
+    if (!Day && !isMonthName(Word)) return -1;
+  }
+  return -1;
+}
+
 // Where the year of an author-year citation stands in the word W, closed as
 // those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
 // "(1989-90)", "2015,", "2020:"; or after names, bare before the title's
@@ -1017,6 +1036,7 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
 // none.  ListStart is where the author list begins.
 qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
+  if (At > W.At && digitsAt(T, At) != YearDigits) return datedAuthorYear(T, W);
   if (digitsAt(T, At) != YearDigits) return -1;
   const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
   if (End == W.End) {
@@ -1179,6 +1199,8 @@ bool mayOpenTitle(const String& T, TWord W) {
 // read as its first word; a closed one ("(2015)", "2009.") the title
 // follows.
 TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
+  // a date's year stands words after W: "(juin 2019)."
+  while (Year >= W.End) W = wordAt(T, W.End);
   const bool Bare = Year == W.At && std::max(afterYearLetter(T, Year), rangeEnd(T, Year)) == W.End &&
                     mayOpenTitle(T, W);
   return {Year, Bare, sourceAfterTitle(T, Bare ? W : wordAt(T, W.End))};

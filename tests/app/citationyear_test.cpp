@@ -429,6 +429,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Cardiology 2019, 2020, 7012345.", 2020},
       {"a year before a volume of an earlier year",
        "Smith J. Title. Journal, 2020, 2019, 7012345.", 2020},
+      {"an author year with its month",
+       "Greaves, H. (juin 2019). \xc2\xab Pressure ulcer prevention \xc2\xbb, Nursing Times, vol. "
+       "115, n\xc2\xb0 1987, p. 34\xe2\x80\x91" "37.", 2019},
+      {"an author year with its day and month",
+       "Y\xc4\xb1lmaz, E. and Demir, A. (5 jan 2020). Takotsubo cardiomyopathy. Case Reports "
+       "in Cardiology, v. 2019, p. 7012345.", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -231,6 +231,12 @@ QChar afterBlanks(const String& T, qsizetype At) {
   return At < T.size() ? T[At] : QChar();
 }
 
+// Whether a number or an electronic page ("e426") begins at At.
+bool opensNumberOrPage(const String& T, qsizetype At) {
+  if (At >= T.size()) return false;
+  return isDigit(T[At]) || (T[At] == u'e' && At + 1 < T.size() && isDigit(T[At + 1]));
+}
+
 // Whether a month comes before the year at At as a month-and-year date
 // writes it: "08/2019", "12.2017", "(6/2018)"; a month of one digit only
 // in parentheses, since "1/2000" is a fraction and "1.2019" a decimal.
@@ -427,7 +433,7 @@ qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
 
 // Whether the year at At stands in parentheses where a citation closes its
 // year: before the end, a sign or the pages ("Smith, J. (1971).", "Phys.
-// Rev. D 68(2003 )091502", "J Biol (2025) 12:1").  After a volume,
+// Rev. D 68(2003 )091502", "J Biol (2025) 12:1", "(2018) e426").  After a volume,
 // "171(2001), 737" and "171(2001):737" are an issue before its pages.
 bool closesInParentheses(const String& T, qsizetype At) {
   qsizetype Open = 0;
@@ -438,7 +444,9 @@ bool closesInParentheses(const String& T, qsizetype At) {
   const bool Blanks = T[Open + 1] == u' ' || T[End - 2] == u' ';
   if (Open > 0 && isDigit(T[Open - 1])) return Blanks || (Next != u',' && Next != u':');
   if (isDigit(beforeBlanks(T, Open))) return true;
-  return Next.isNull() || isDigit(Next) || QStringView(u".,;:[").contains(Next);
+  qsizetype Page = End;
+  while (Page < T.size() && T[Page] == u' ') ++Page;
+  return Next.isNull() || opensNumberOrPage(T, Page) || QStringView(u".,;:[").contains(Next);
 }
 
 // Whether Word names a month: in full, or in Latin letters by its first
@@ -599,8 +607,9 @@ bool inRunningText(const String& T, qsizetype At) {
 // Whether the year at At stands where citations write it: in parentheses
 // that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
 // ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
-// a month and day) by ";", "." or "," and then the volume, its label or the
-// end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112", "2017. № 3", ", 1967.";
+// a month and day) by ";", "." or "," and then the volume, an electronic
+// page, a label or the end, "Dev Biol, 1985. 109(2)", ", 2018, e426", ",
+// 2019, pp. 112", "2017. № 3", ", 1967.";
 // before an issue, a volume and article after colons, a chapter's pages, a
 // note in parentheses or the next reference's author.  A later date, the
 // end of a page range and a year within running text ("the cohort of 1950,
@@ -624,7 +633,8 @@ bool isYearPlace(const String& T, qsizetype At) {
   while (After < T.size() && (T[After] == u' ' || T[After] == u';')) ++After;
   // a GOST book's next area: "М.: Медиа, 2021. – 128 с."
   const bool NextArea = Sign == u'.' && After < T.size() && isDash(T[After]);
-  return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After) || NextArea) && !afterLowerCaseWord(T, At);
+  return (After == T.size() || opensNumberOrPage(T, After) || detailLabelAt(T, After) || NextArea) &&
+         !afterLowerCaseWord(T, At);
 }
 
 // Whether what comes at End leaves the number before it alone: not a word,
@@ -885,15 +895,17 @@ bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
 // as the styles that separate a source's parts by nothing write them.  An
 // edition's ordinal is no number there ("Saunders, 2012 12th ed."), and a
 // number before two others opens the year, the volume and the pages
-// ("Interventions 2016 9 1241–1250").
+// ("Interventions 2016 9 1241–1250", "Circulation 2018 138 e426").
 bool besideNumber(const String& T, qsizetype At) {
   const qsizetype End = At + digitsAt(T, At);
   const bool Before = At > 0 && T[At - 1] == u' ' && isDigit(beforeBlanks(T, At));
   qsizetype Next = End;
   while (Next < T.size() && T[Next] == u' ') ++Next;
   const qsizetype NextEnd = Next + digitsAt(T, Next);
+  qsizetype Third = NextEnd;
+  while (Third < T.size() && T[Third] == u' ') ++Third;
   const bool After = Next > End && NextEnd > Next && (NextEnd == T.size() || !T[NextEnd].isLetter()) &&
-                     !(NextEnd < T.size() && T[NextEnd] == u' ' && isDigit(afterBlanks(T, NextEnd)));
+                     !(Third > NextEnd && opensNumberOrPage(T, Third));
   return Before || After;
 }
 

@@ -435,6 +435,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an author year with its day and month",
        "Y\xc4\xb1lmaz, E. and Demir, A. (5 jan 2020). Takotsubo cardiomyopathy. Case Reports "
        "in Cardiology, v. 2019, p. 7012345.", 2020},
+      {"a year before an electronic page",
+       "Donnelly, K., Kaur, H., 2017 ACC/AHA guideline for the management of pulmonary "
+       "embolism in adults, Circulation 138, 2018, e426\xe2\x80\x93" "e483.", 2018},
+      {"a year before a volume and an electronic page",
+       "Donnelly K, Kaur H. 2017 ACC/AHA guideline for the management of pulmonary "
+       "embolism in adults. Circulation 2018 138 e426\xe2\x80\x93" "e483.", 2018},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

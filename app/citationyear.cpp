@@ -37,7 +37,8 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
     u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato",
     u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
-    u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno"};
+    u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno", u"access",
+    u"abruf", u"consulta", u"geprüft", u"sótt"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -333,6 +334,8 @@ bool namesNumberedEdition(QStringView Text) {
   return false;
 }
 
+bool isMonthName(QStringView Word);
+
 // Whether the sentence of the year at At names it a later date than the
 // publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5", "mise à jour
 // 01/2019"): the reader's or the publisher's, not the citation's year.  A
@@ -343,6 +346,8 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
   for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
     const QStringView Ahead = Sentence.first(End + 1);
+    // a month's abbreviation ends no sentence: "Acesso em: 8 mar. 2021"
+    if (isMonthName(Ahead.chopped(1).sliced(Ahead.chopped(1).lastIndexOf(u' ') + 1))) continue;
     // the word's own period ends no sentence: "Retrieved. May 12, 2023."
     if (firstWordAt(Ahead.sliced(Ahead.lastIndexOf(u' ') + 1), LaterDateList) >= 0) continue;
     if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),

@@ -441,6 +441,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before a volume and an electronic page",
        "Donnelly K, Kaur H. 2017 ACC/AHA guideline for the management of pulmonary "
        "embolism in adults. Circulation 2018 138 e426\xe2\x80\x93" "e483.", 2018},
+      {"an access date after an abbreviated month",
+       "Antimicrobial resistance surveillance in Europe 2014. 2015. Dispon\xc3\xadvel em: "
+       "<https://www.ecdc.europa.eu/en/surveillance-2014>. Acesso em: 8 mar. 2021.", 2015},
+      {"an access date in German",
+       "National Institute for Health and Care Excellence. Chronic cough in adults. "
+       "London 2024. URL: https://www.nice.org.uk/guidance/ng250 (Abruf: 03.02.2025).", 2024},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -897,13 +897,21 @@ bool volumeBefore(const String& T, qsizetype At, qsizetype Volume) {
 
 // Whether only blanks part the number at At from another: a volume before
 // its pages or article ("Conf. Ser. 1880 012001", "Med. Phys. 41 2001-9"),
-// as the styles that separate a source's parts by nothing write them.  An
+// as the styles that separate a source's parts by nothing write them; an
+// earlier year before it is a title's ("Europe 2014 2015.").  An
 // edition's ordinal is no number there ("Saunders, 2012 12th ed."), and a
 // number before two others opens the year, the volume and the pages
 // ("Interventions 2016 9 1241–1250", "Circulation 2018 138 e426").
 bool besideNumber(const String& T, qsizetype At) {
-  const qsizetype End = At + digitsAt(T, At);
-  const bool Before = At > 0 && T[At - 1] == u' ' && isDigit(beforeBlanks(T, At));
+  const qsizetype Digits = digitsAt(T, At);
+  const qsizetype End = At + Digits;
+  // a later year before it is the year before its volume: "Cardiology, 2020 2019: 7012345"
+  qsizetype Previous = At;
+  while (Previous > 0 && T[Previous - 1] == u' ') --Previous;
+  const qsizetype PreviousDigits = digitsBefore(T, Previous);
+  const bool EarlierYear = PreviousDigits == YearDigits && Digits == YearDigits &&
+                           yearAt(T, Previous - YearDigits) < yearAt(T, At);
+  const bool Before = Previous < At && PreviousDigits > 0 && !EarlierYear;
   qsizetype Next = End;
   while (Next < T.size() && T[Next] == u' ') ++Next;
   const qsizetype NextEnd = Next + digitsAt(T, Next);
@@ -1241,11 +1249,14 @@ TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart 
 // holds (a number, a word of running text) shows no structure.  A list
 // that writes an author's initials without periods (Vancouver, "Smith JM,")
 // ends at the period after its last initials.
+qsizetype datedIssueAfter(const String& T, qsizetype At);
+
 // Where a title that opens the citation at At ends, when a year of its own
 // stands before its first comma: at its sentence's end, at a year in
 // parentheses after it, as author-date styles write a work's without
 // authors ("Surveillance in Europe 2014 (2015). ECDC", "... 2014 (2015, 16
-// November)"), or after its year when a sign or a note closes it
+// November)", "... 2014 2015.", "... 2014 (16/11/2015)"), or after its
+// year when a sign or a note closes it
 // ("Surveillance in Europe 2014: 2015.", "Surveillance in Europe 2014,
 // ECDC, 16 Nov 2015", "Surveillance in Europe 2014 [WWW Document], 2015");
 // 0 when it holds no year there or no end shows.
@@ -1262,6 +1273,9 @@ qsizetype openingTitleEnd(const String& T, qsizetype At) {
     if (Digits == YearDigits && After < T.size()) {
       qsizetype Unused = 0;
       if (I > 0 && T[I - 1] == u'(' && (parenthesesEnd(T, I, Unused) >= 0 || T[After] == u',')) return I - 1;
+      // the work's year right after the title's: "Surveillance in Europe 2014 2015.", "... 2014 (16/11/2015)"
+      if (T[After] == u' ' && digitsAt(T, After + 1) == YearDigits) return After + 1;
+      if (datedIssueAfter(T, I) >= 0) return After + 1;
       if (QStringView(u",:").contains(T[After])) return wordAt(T, After + 1).At;
       // a note after it: "Surveillance in Europe 2014 [WWW Document], 2015."
       if (After + 1 < T.size() && T[After] == u' ' && T[After + 1] == u'[') return After + 1;

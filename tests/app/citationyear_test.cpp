@@ -447,6 +447,16 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an access date in German",
        "National Institute for Health and Care Excellence. Chronic cough in adults. "
        "London 2024. URL: https://www.nice.org.uk/guidance/ng250 (Abruf: 03.02.2025).", 2024},
+      {"a work's year right after its title's",
+       "Antimicrobial resistance surveillance in Europe 2014 2015. European Centre for "
+       "Disease Prevention and Control. Available at "
+       "https://www.ecdc.europa.eu/en/surveillance-2014.", 2015},
+      {"a work's date in parentheses after its title's year",
+       "Antimicrobial resistance surveillance in Europe 2014 (16/11/2015) European "
+       "Centre for Disease Prevention and Control.", 2015},
+      {"a year before its volume and article",
+       "Y\xc4\xb1lmaz E, Demir A. Takotsubo cardiomyopathy after a scorpion sting: a case "
+       "report. Case Reports in Cardiology, 2020 2019: 7012345.", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

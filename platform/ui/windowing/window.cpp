@@ -470,6 +470,7 @@ void TContainerWindow::makeWidget(const TCreateParams& Params) {
     if (Params.ExStyle & WS_EX_TOOLWINDOW) Flags |= Qt::Tool;
     if (Params.ExStyle & WS_EX_TOPMOST) Flags |= Qt::WindowStaysOnTopHint;
     if (Params.ExStyle & WS_EX_NOACTIVATE) Flags |= Qt::WindowDoesNotAcceptFocus;
+    if (Params.ExStyle & WS_EX_TRANSPARENT) Flags |= Qt::WindowTransparentForInput;
     FWidget = new TWindowWidget(this, nullptr, Flags);
     // Activation is ours (the activation tracker), and a window manager must
     // let it happen: only a window that never activates (a hint, a drop-down
@@ -1292,6 +1293,7 @@ HWND WindowFromPoint(POINT Point) {
     for (auto It = Order.rbegin(); It != Order.rend(); ++It) {
       TContainerWindow* W = container(*It);
       if (!W || !W->IsVisible() || ((W->ExStyle() & WS_EX_TOPMOST) != 0) != Topmost) continue;
+      if (W->ExStyle() & WS_EX_TRANSPARENT) continue;
       const TPoint O = W->ScreenOrigin();
       const TPoint Local{Point.X - O.X, Point.Y - O.Y};
       if (!::Rect(0, 0, W->Bounds().Width(), W->Bounds().Height()).Contains(Local) || !W->HitsShape(Local)) continue;

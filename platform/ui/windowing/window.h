@@ -86,8 +86,9 @@ int MapWindowPoints(HWND From, HWND To, POINT* Points, UINT Count);
 HWND GetParent(HWND Window);
 // Window is a descendant (not itself) of Parent.
 BOOL IsChild(HWND Parent, HWND Window);
-// The deepest visible window at a screen point (shapes respected); 0 when
-// none of ours.
+// The deepest visible window at a screen point (shapes respected; a top
+// level made with WS_EX_TRANSPARENT lets the point through, as the window
+// system lets the mouse through it); 0 when none of ours.
 HWND WindowFromPoint(POINT Point);
 // The visible child of Parent (one level) at a point in Parent's client
 // coordinates; Parent itself when no child is there, 0 outside it.

@@ -688,6 +688,25 @@ TEST_F(WindowTest, MapWindowPointsAndWindowFromPointFollowTheTree) {
   EXPECT_EQ(WindowFromPoint({330, 240}), P) << "disabled windows are passed over";
 }
 
+// A top level made with WS_EX_TRANSPARENT (a picture sliding over what it
+// points at) lets the mouse through: the window system hands a press over
+// it to the window beneath, and a point's window is that one too.
+TEST_F(WindowTest, ATopLevelMadeTransparentLetsTheMouseThrough) {
+  makeRoot(100, 100);
+  for (const DWORD ExStyle : {DWORD(0), DWORD(WS_EX_TRANSPARENT)}) {
+    SCOPED_TRACE(ExStyle);
+    TOwned<TProbe> Over(new TProbe(nullptr));
+    Over->ExtraExStyle = ExStyle;
+    Over->SetBounds(320, 220, 40, 40);
+    Over->SetParentWindow(GetDesktopWindow());
+    Over->Update();
+    const bool Through = ExStyle != 0;
+    EXPECT_EQ(WindowFromPoint({330, 230}), Through ? Root->Handle() : Over->Handle());
+    EXPECT_EQ(FindWindowObject(Over->Handle())->Widget()->windowFlags().testFlag(Qt::WindowTransparentForInput),
+              Through);
+  }
+}
+
 // A child reaching past its parent's client area (a window made smaller
 // than its controls' places) shows and takes presses only inside it: the
 // frame stays the parent's, whatever the child does, and a child the

@@ -107,12 +107,16 @@ class TDBGridTitleDragWinIntfEh {
 public:
   virtual ~TDBGridTitleDragWinIntfEh() = default;
   // Shows Title's picture, sliding and fading in from SourceBounds to Bounds.
+  // The slides run on a timer: these calls return as they start.
   virtual void StartShowAnimated(TColumnTitleEh* Title, const TRect& SourceBounds, const TRect& Bounds,
                                  Integer MovePointPos, Integer MoveSize) = 0;
   // Moves the shown window and its marker.
   virtual void SetBounds(const TRect& Bounds, Integer MovePointPos, Integer MoveSize) = 0;
   // Slides and fades the window into TargetBounds, then hides it.
   virtual void HideAnimated(const TRect& TargetBounds) = 0;
+  // Shows a drag: false once it slides away, so a drag started before that
+  // slide ends (the window lets the press through to the grid) shows the
+  // picture afresh.
   virtual bool Visible() = 0;
 };
 

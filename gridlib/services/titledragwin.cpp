@@ -16,8 +16,10 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/messages.h"
+#include "platform/ui/windowing/msgqueue.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -37,22 +39,10 @@ TRect towards(const TRect& From, const TRect& To, double F) {
                towards(From.Bottom, To.Bottom, F)};
 }
 
-// The share of an animation of Duration ms started at T0, or 1 when over.
-class TAnimationClock {
-public:
-  explicit TAnimationClock(Cardinal Duration) : FT0(Clock().TickCount64()), FEnd(FT0 + Duration) {}
-  // False once the time is up; F then stays as last read.
-  bool Next(double& F) {
-    const UInt64 T = Clock().TickCount64();
-    if (T >= FEnd) return false;
-    F = double(T - FT0) / double(FEnd - FT0);
-    return true;
-  }
-
-private:
-  UInt64 FT0;
-  UInt64 FEnd;
-};
+// A slide steps once a frame of a 60 Hz display, as often as a screen shows
+// a change; the program takes its messages between the steps.
+constexpr gdi::UINT_PTR SlideTimerId = 1;
+constexpr gdi::UINT SlideFrameInterval = 16;
 
 // The seam the data grid calls.
 class TTitleDragWinIntf : public TDBGridTitleDragWinIntfEh {
@@ -66,7 +56,7 @@ public:
     GetTitleDragWin()->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), MovePointPos, MoveSize);
   }
   void HideAnimated(const TRect& TargetBounds) override { GetTitleDragWin()->HideAnimated(TargetBounds); }
-  bool Visible() override { return TitleDragWin && TitleDragWin->Visible(); }
+  bool Visible() override { return TitleDragWin && TitleDragWin->Visible() && !TitleDragWin->Hiding(); }
 };
 
 TTitleDragWinIntf* Intf = nullptr;
@@ -83,6 +73,7 @@ TDBGridMovePointEh::TDBGridMovePointEh(TComponent* AOwner) : TGridMoveLineEh(AOw
 void TDBGridMovePointEh::CreateParams(TCreateParams& Params) {
   TGridMoveLineEh::CreateParams(Params);
   SetDropShadowClassStyleEh(this, Params, /*DropShadow=*/false);
+  Params.ExStyle |= gdi::WS_EX_TRANSPARENT;
 }
 
 void TDBGridMovePointEh::Paint() {
@@ -101,7 +92,8 @@ void TDBGridMovePointEh::Paint() {
 
 const TMessageMap& TDBGridTitleDragWin::MessageMap() {
   static const TMessageMap Map(TGridDragFormEh::MessageMap(),
-                               {{CM_SHOWINGCHANGED, &TDBGridTitleDragWin::CMShowingChanged}});
+                               {{CM_SHOWINGCHANGED, &TDBGridTitleDragWin::CMShowingChanged},
+                                {gdi::WM_TIMER, &TDBGridTitleDragWin::WMTimer}});
   return Map;
 }
 
@@ -121,8 +113,23 @@ void TDBGridTitleDragWin::BeforeDestruction() {
   TGridDragFormEh::BeforeDestruction();
 }
 
-TCustomDBGridEh* TDBGridTitleDragWin::grid() const {
-  return FDrawObject && FDrawObject->Column() ? FDrawObject->Column()->Grid() : nullptr;
+void TDBGridTitleDragWin::setDrawObject(TColumnTitleEh* DrawObject) {
+  TCustomDBGridEh* G = DrawObject && DrawObject->Column() ? DrawObject->Column()->Grid() : nullptr;
+  if (FGrid && FGrid != G) FGrid->RemoveFreeNotification(this);
+  if (G) G->FreeNotification(this);
+  FDrawObject = DrawObject;
+  FGrid = G;
+}
+
+void TDBGridTitleDragWin::Notification(TComponent* AComponent, TOperation Operation) {
+  TGridDragFormEh::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent != FGrid) return;
+  FDrawObject = nullptr;
+  FGrid = nullptr;
+  // a slide in would end showing the title, and none is left to show
+  if (FSlide.Kind == TSlideKind::In) FSlide.Kind = TSlideKind::Out;
+  endSlide();
+  Hide();
 }
 
 void TDBGridTitleDragWin::UpdateMovePoint() {
@@ -145,7 +152,8 @@ void TDBGridTitleDragWin::CMShowingChanged(TMessage& Message) {
 
 void TDBGridTitleDragWin::StartShow(TColumnTitleEh* DrawObject, TPoint Pos, Integer AWidth, Integer AHeight,
                                     Integer MovePointPos, Integer MoveSize) {
-  FDrawObject = DrawObject;
+  endSlide();
+  setDrawObject(DrawObject);
   FMovePointPos = MovePointPos;
   FMovePointSize = MoveSize;
   TGridDragFormEh::StartShow(Pos, AWidth, AHeight);
@@ -153,60 +161,80 @@ void TDBGridTitleDragWin::StartShow(TColumnTitleEh* DrawObject, TPoint Pos, Inte
 
 void TDBGridTitleDragWin::SetBounds(Integer X, Integer Y, Integer AWidth, Integer AHeight, Integer MovePointPos,
                                     Integer MoveSize) {
-  const Integer OldLeft = Left();
-  const Integer OldTop = Top();
   FMovePointPos = MovePointPos;
   FMovePointSize = MoveSize;
-  UpdateMovePoint();
-  TGridDragFormEh::SetBounds(X, Y, AWidth, AHeight);
-  if (OldLeft != Left() || OldTop != Top()) Repaint();
+  if (FSlide.Kind == TSlideKind::In)
+    FSlide.To = Bounds(X, Y, AWidth, AHeight);
+  else
+    place(Bounds(X, Y, AWidth, AHeight));
 }
 
-void TDBGridTitleDragWin::setAnimatedBounds(const TRect& From, const TRect& To, double F) {
-  const TRect R = towards(From, To, F);
-  SetBounds(R.Left, R.Top, R.Width(), R.Height(), FMovePointPos, FMovePointSize);
+// A moved window keeps its picture: only a new size paints (what it newly
+// shows), at the next turn of the program.
+void TDBGridTitleDragWin::place(const TRect& R) {
+  UpdateMovePoint();
+  TGridDragFormEh::SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
 void TDBGridTitleDragWin::StartShowAnimated(TColumnTitleEh* DrawObject, const TRect& SourceBounds, TPoint Pos,
                                             Integer AWidth, Integer AHeight, Integer MovePointPos, Integer MoveSize) {
+  endSlide();
   FMovePointPos = MovePointPos;
   FMovePointSize = MoveSize;
-  FDrawObject = DrawObject;
-  TCustomDBGridEh* G = grid();
-  const Cardinal Duration = G ? G->Style()->TitleStartColumnMovingAnimationTime() : 0;
-  const TRect Target = Bounds(Pos.X, Pos.Y, AWidth, AHeight);
-  TAnimationClock Animation(Duration);
+  setDrawObject(DrawObject);
   SetAlphaBlendValue(0);
   TGridDragFormEh::StartShow(Pos, AWidth, AHeight);
-  Repaint();
-  for (double F = 0; Animation.Next(F);) {
-    setAnimatedBounds(SourceBounds, Target, F);
-    SetAlphaBlendValue(Byte(std::trunc(F * 255)));
-    Repaint();
-  }
-  SetBounds(Pos.X, Pos.Y, AWidth, AHeight, FMovePointPos, FMovePointSize);
-  SetAlphaBlendValue(255);
-  Repaint();
+  TCustomDBGridEh* G = grid();
+  startSlide(TSlideKind::In, SourceBounds, Bounds(Pos.X, Pos.Y, AWidth, AHeight),
+             G ? G->Style()->TitleStartColumnMovingAnimationTime() : 0);
 }
 
 void TDBGridTitleDragWin::HideAnimated(const TRect& TargetBounds) {
+  endSlide();
   TCustomDBGridEh* G = grid();
-  const Cardinal Duration = G ? G->Style()->TitleFinishColumnMovingAnimationTime() : 0;
-  TAnimationClock Animation(Duration);
-  const TRect From = BoundsRect();
-  SetAlphaBlendValue(0);
-  for (double F = 0; Animation.Next(F);) {
-    setAnimatedBounds(From, TargetBounds, F);
-    SetAlphaBlendValue(Byte(std::trunc((1 - F) * 255)));
-    Repaint();
+  startSlide(TSlideKind::Out, BoundsRect(), TargetBounds, G ? G->Style()->TitleFinishColumnMovingAnimationTime() : 0);
+}
+
+// The first step is taken at once, as the slide starts.
+void TDBGridTitleDragWin::startSlide(TSlideKind Kind, const TRect& From, const TRect& To, Cardinal Duration) {
+  const UInt64 Now = Clock().TickCount64();
+  FSlide = TSlide{Kind, From, To, Now, Now + Duration};
+  stepSlide();
+  if (FSlide.Kind != TSlideKind::None) gdi::SetTimer(Handle(), SlideTimerId, SlideFrameInterval);
+}
+
+void TDBGridTitleDragWin::stepSlide() {
+  const UInt64 T = Clock().TickCount64();
+  if (T >= FSlide.End) {
+    endSlide();
+    return;
   }
-  Hide();
+  const double F = double(T - FSlide.Start) / double(FSlide.End - FSlide.Start);
+  place(towards(FSlide.From, FSlide.To, F));
+  SetAlphaBlendValue(Byte(std::trunc((FSlide.Kind == TSlideKind::In ? F : 1 - F) * 255)));
+}
+
+// Where the slide would have ended: shown opaque at its target, or hidden
+// (a slide away ends short of its target, on its last step).
+void TDBGridTitleDragWin::endSlide() {
+  const TSlideKind Kind = std::exchange(FSlide.Kind, TSlideKind::None);
+  if (Kind == TSlideKind::None) return;
+  gdi::KillTimer(Handle(), SlideTimerId);
+  if (Kind == TSlideKind::In)
+    place(FSlide.To);
+  else
+    Hide();
   SetAlphaBlendValue(255);
+}
+
+void TDBGridTitleDragWin::WMTimer(TWMTimer& Message) {
+  if (Message.TimerID == SlideTimerId) stepSlide();
 }
 
 void TDBGridTitleDragWin::CreateParams(TCreateParams& Params) {
   TGridDragFormEh::CreateParams(Params);
   SetDropShadowClassStyleEh(this, Params, /*DropShadow=*/true);
+  Params.ExStyle |= gdi::WS_EX_TRANSPARENT;
 }
 
 void TDBGridTitleDragWin::Paint() {

@@ -1,6 +1,7 @@
 // The title drag window: showing and hiding with and without animation on
 // the step clock, the marker under the drop place, the selected-count badge
-// on painted pixels, and a real title drag through the data grid.
+// on painted pixels, and real title drags through the data grid, a second
+// one pressed on the picture still sliding from the first.
 #include "gridlib/services/titledragwin.h"
 
 #include "gridlib/dbgrid/dbgridstyle.h"
@@ -12,13 +13,21 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/focus.h"
+#include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/mouse.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/services/exportfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 
 namespace {
@@ -42,6 +51,33 @@ protected:
     ExportFixture::TearDown();
   }
   TColumnTitleEh* title(int Index) { return Grid->Columns()->Items(Index)->Title(); }
+  // Steps the step clock a millisecond at a time, running the timers that
+  // come due, until Pred holds; false when a second was not enough.
+  static bool advanceUntil(const std::function<bool()>& Pred) {
+    for (int Ms = 0; Ms < 1000 && !Pred(); ++Ms) test::AdvanceTime(1);
+    return Pred();
+  }
+  // A press, two moves and the release between two points of the grid's
+  // client area, each event handed to the window under the pointer as the
+  // window system hands it over.
+  void flickUnderThePointer(TPoint From, TPoint To) {
+    InstallFocusHooks();
+    InstallMouseHooks();
+    const TPoint Middle{(From.X + To.X) / 2, (From.Y + To.Y) / 2};
+    const struct {
+      TMouseAction Action;
+      TPoint At;
+      TShiftState Shift;
+    } Events[] = {{TMouseAction::Down, From, {}},
+                  {TMouseAction::Move, Middle, {ssLeft}},
+                  {TMouseAction::Move, To, {ssLeft}},
+                  {TMouseAction::Up, To, {}}};
+    for (const auto& E : Events) {
+      const TPoint Screen = Grid->ClientToScreen(E.At);
+      RouteMouse(gdi::WindowFromPoint(Screen), E.Action, Screen, mbLeft, E.Shift);
+      ProcessMessages();
+    }
+  }
   void showAt(const TRect& Target, Integer DropX = 240) {
     Win->StartShowAnimated(title(0), Bounds(100, 100, 60, 20), TPoint{Target.Left, Target.Top}, Target.Width(),
                            Target.Height(), DropX, 30);
@@ -87,22 +123,88 @@ TEST_F(TitleDragWinTest, WithoutAnimationTimesItShowsAndHidesAtOnce) {
   EXPECT_EQ(Win->AlphaBlendValue(), 255);
 }
 
-TEST_F(TitleDragWinTest, TheAnimationRunsOnTheClockAndEndsAtItsTarget) {
-  test::TStepClock Clock(1000, /*Step=*/7);
+// Each slide returns as it starts and steps on its timer, the picture
+// between its two places and partly faded on the way, for the grid style's
+// time.
+TEST_F(TitleDragWinTest, TheSlidesStepOnTheClockAndEndAtTheirTargets) {
+  test::TStepClock Clock;
   TClockScope Scope(Clock);
   const UInt64 Start = Clock.Ticks();
   const TRect Target = Bounds(200, 150, 70, 22);
   showAt(Target);
+  EXPECT_EQ(Win->BoundsRect(), Bounds(100, 100, 60, 20)) << "it starts on the title";
+  EXPECT_EQ(Win->AlphaBlendValue(), 0);
+  test::AdvanceTime(60);
+  EXPECT_GT(Win->Left(), 100);
+  EXPECT_LT(Win->Left(), Target.Left);
+  EXPECT_GT(Win->AlphaBlendValue(), 0);
+  EXPECT_LT(Win->AlphaBlendValue(), 255);
+  ASSERT_TRUE(advanceUntil([this] { return Win->AlphaBlendValue() == 255; }));
   EXPECT_GE(Clock.Ticks() - Start, 120u);
   EXPECT_EQ(Win->BoundsRect(), Target);
-  EXPECT_EQ(Win->AlphaBlendValue(), 255);
+
   const TRect Landing = Bounds(320, 160, 60, 20);
   const UInt64 HideStart = Clock.Ticks();
   Win->HideAnimated(Landing);
+  EXPECT_TRUE(Win->Visible());
+  EXPECT_TRUE(Win->Hiding());
+  ASSERT_TRUE(advanceUntil([this] { return !Win->Visible(); }));
   EXPECT_GE(Clock.Ticks() - HideStart, 150u);
-  EXPECT_FALSE(Win->Visible());
+  EXPECT_FALSE(Win->MovePoint()->Visible());
+  EXPECT_EQ(Win->AlphaBlendValue(), 255);
   // the last step stops short of the landing place, but moved toward it
   EXPECT_GT(Win->Left(), Target.Left);
+}
+
+// The mouse moving on while the picture slides in heads the slide for the
+// new place, and the marker for the new drop place.
+TEST_F(TitleDragWinTest, AMoveWhileThePictureSlidesInRetargetsTheSlide) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  showAt(Bounds(200, 150, 70, 22));
+  test::AdvanceTime(40);
+  ASSERT_LT(Win->AlphaBlendValue(), 255);
+  const TRect Moved = Bounds(260, 140, 70, 22);
+  Win->SetBounds(Moved.Left, Moved.Top, Moved.Width(), Moved.Height(), 300, 30);
+  ASSERT_TRUE(advanceUntil([this] { return Win->AlphaBlendValue() == 255; }));
+  EXPECT_EQ(Win->BoundsRect(), Moved);
+  EXPECT_EQ(Win->MovePoint()->Left() + 3, 300);
+}
+
+// A new drag while the picture of the last one slides away starts afresh:
+// the grid sees no drag shown meanwhile, and the old slide ends at once.
+TEST_F(TitleDragWinTest, ANewShowEndsTheSlideAway) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  showAt(Bounds(200, 150, 70, 22));
+  Win->HideAnimated(Bounds(320, 160, 60, 20));
+  ASSERT_TRUE(Win->Hiding());
+  ASSERT_TRUE(GetDBGridTitleDragWinProc);
+  EXPECT_FALSE(GetDBGridTitleDragWinProc()->Visible()) << "the grid starts a new show";
+  const TRect Again = Bounds(210, 150, 70, 22);
+  showAt(Again);
+  EXPECT_FALSE(Win->Hiding());
+  test::AdvanceTime(200);
+  EXPECT_TRUE(Win->Visible());
+  EXPECT_EQ(Win->BoundsRect(), Again);
+  EXPECT_EQ(Win->AlphaBlendValue(), 255);
+}
+
+// The slide's next step would paint the title of a freed grid: the grid
+// takes the picture with it.
+TEST_F(TitleDragWinTest, FreeingTheGridWhileThePictureSlidesHidesIt) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  showAt(Bounds(200, 150, 70, 22));
+  test::AdvanceTime(40);
+  ASSERT_TRUE(Win->Visible());
+  Grid->Free();
+  Grid = nullptr;
+  EXPECT_FALSE(Win->Visible());
+  EXPECT_FALSE(Win->MovePoint()->Visible());
+  test::AdvanceTime(200);
+  EXPECT_FALSE(Win->Visible());
 }
 
 TEST_F(TitleDragWinTest, TheMarkerStemStandsAtTheDropPlace) {
@@ -181,6 +283,72 @@ TEST_F(TitleDragWinTest, DraggingATitleShowsTheWindowAndDropHidesIt) {
   EXPECT_TRUE(Win->Visible());
   test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
   EXPECT_FALSE(Win->Visible());
+}
+
+// A flick with the designed slides: the picture slides in on its timer
+// while the program goes on taking its messages, and the release moves the
+// column and paints it in its new place at once, the picture sliding into
+// it over the grid.
+TEST_F(TitleDragWinTest, AFlickPaintsTheMovedColumnAtTheReleaseWhileThePictureSlides) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  Grid->Repaint();
+  const QImage Before = test::WindowImage(Grid).copy();
+  const TRect First = Grid->CalcCellRect(1, 0);
+  const TRect Third = Grid->CalcCellRect(3, 0);
+  const TPoint From{First.Left + 10, (First.Top + First.Bottom) / 2};
+  test::MouseDown(Grid, From);
+  test::MouseMove(Grid, TPoint{From.X + 15, From.Y}, {ssLeft});
+  test::MouseMove(Grid, TPoint{Third.Left + 20, From.Y}, {ssLeft});
+  ASSERT_TRUE(Win->Visible());
+  ASSERT_LT(Win->AlphaBlendValue(), 255) << "the picture slides in";
+
+  bool Ran = false;
+  Byte AlphaWhenRun = 255;
+  const gdi::HWND Receiver = AllocateHWnd(TWndMethod([&](TMessage& Message) {
+    if (Message.Msg != gdi::WM_USER) return;
+    Ran = true;
+    AlphaWhenRun = Win->AlphaBlendValue();
+  }));
+  const TScopeExit Release([Receiver] { DeallocateHWnd(Receiver); });
+  gdi::PostMessage(Receiver, gdi::WM_USER, 0, 0);
+  ASSERT_TRUE(test::PumpUntil([&Ran] { return Ran; }));
+  EXPECT_LT(AlphaWhenRun, 255) << "a message posted meanwhile runs before the slide ends";
+
+  test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
+  EXPECT_EQ(Grid->Columns()->Items(1)->FieldName(), "A");
+  ASSERT_TRUE(Win->Hiding()) << "the picture slides away";
+  ASSERT_TRUE(test::PumpUntilIdle());
+  const QImage AtRelease = test::WindowImage(Grid).copy();
+  EXPECT_TRUE(Win->Hiding()) << "painted before the slide ended";
+  EXPECT_NE(AtRelease, Before);
+  ASSERT_TRUE(advanceUntil([this] { return !Win->Visible(); }));
+  EXPECT_FALSE(Win->MovePoint()->Visible());
+  Grid->Repaint();
+  EXPECT_EQ(test::WindowImage(Grid), AtRelease) << "the release painted the grid as it rests";
+}
+
+// A second flick pressed where the picture of the first still slides into
+// the column's new place: the window system hands each event to the window
+// under the pointer, the grid beneath the picture, and the flick moves the
+// column back.
+TEST_F(TitleDragWinTest, AFlickPressedOnTheSlidingPictureMovesItsColumn) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  const TRect First = Grid->CalcCellRect(1, 0);
+  const TRect Third = Grid->CalcCellRect(3, 0);
+  const Integer TitleY = (First.Top + First.Bottom) / 2;
+  flickUnderThePointer(TPoint{First.Left + 10, TitleY}, TPoint{Third.Left + 20, TitleY});
+  ASSERT_EQ(Grid->Columns()->Items(1)->FieldName(), "A");
+  const TRect Moved = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  const TPoint Landing{(Moved.Left + Moved.Right) / 2, TitleY};
+  const TPoint OnScreen = Grid->ClientToScreen(Landing);
+  ASSERT_TRUE(advanceUntil([&] { return Win->BoundsRect().Contains(OnScreen) || !Win->Visible(); }));
+  ASSERT_TRUE(Win->Hiding()) << "the picture still slides over the title";
+  flickUnderThePointer(Landing, TPoint{First.Left + 10, TitleY});
+  EXPECT_EQ(Grid->Columns()->Items(0)->FieldName(), "A");
 }
 
 // A right-to-left grid's title comes mirrored as the grid draws it: the

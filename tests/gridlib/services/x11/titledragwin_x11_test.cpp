@@ -3,13 +3,17 @@
 // colour and its filter button, and casts a shadow: once the title rests
 // where the mouse took it, every pixel of the band right of and below it,
 // over the place it slid from too, is darker than the same pixel once the
-// window is gone.  The pictures go to the review folder.
+// window is gone.  A flick back pressed on the picture while it slides into
+// the column's new place reaches the grid.  The pictures go to the review
+// folder.
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/services/titledragwin.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/timers.h"
 #include "tests/gridlib/services/x11/servicesx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
@@ -125,6 +129,44 @@ TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
   }
   EXPECT_EQ(Lighter, 0);
   EXPECT_EQ(Darker, int(Band.size()));
+}
+
+// A second flick made while the picture of the first still slides into the
+// column's new place, pressed on that place's title where the picture now
+// lies: the server hands the press to the window under the pointer, which
+// must be the grid's, and the flick moves its column back.  The slides step
+// on a clock that moves only when told, so the press comes at a set point
+// of the slide however slow the machine.
+TEST_P(TitleDragWinX11Test, AFlickPressedOnTheSlidingPictureMovesItsColumn) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  TDBGridTitleDragWin* Win = GetTitleDragWin();
+  Grid->Columns()->Items(1)->SetWidth(150);
+  const auto titleCentre = [this](int DataCol) {
+    const TRect Cell = Grid->CalcCellRect(Grid->DataColToGridCol(DataCol), 0);
+    return Grid->ClientToScreen(TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
+  };
+  const auto flick = [this](TPoint From, TPoint To) {
+    Input.MoveTo(From.X, From.Y);
+    Input.Press(XLeft);
+    for (int Step = 1; Step <= 4; ++Step) Input.MoveTo(From.X + (To.X - From.X) * Step / 4, From.Y);
+    Input.Release(XLeft);
+    ASSERT_TRUE(waitHandled());
+  };
+  ASSERT_TRUE(waitHandled());
+  flick(titleCentre(0), titleCentre(1));
+  ASSERT_EQ(Grid->Columns()->Items(1)->FieldName(), "AUTHOR");
+  const TPoint Landing = titleCentre(1);
+  ASSERT_TRUE(waitUntil([&] {
+    test::AdvanceTime(1);
+    return Win->BoundsRect().Contains(Landing) || !Win->Visible();
+  }));
+  ASSERT_TRUE(Win->Visible()) << "the picture slides over the title";
+  ASSERT_TRUE(waitHandled());
+  // released past the first title's middle, on its outer side
+  const TPoint First = titleCentre(0);
+  flick(Landing, TPoint{First.X + (First.X - Landing.X) / 4, First.Y});
+  EXPECT_EQ(Grid->Columns()->Items(0)->FieldName(), "AUTHOR");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TitleDragWinX11Test, ::testing::Bool(), directionName);

@@ -2,6 +2,7 @@
 
 #include "app/citationauthor.h"
 #include "app/citationtext.h"
+#include "app/givennames.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strutils.h"
 
@@ -992,11 +993,14 @@ bool namesJoinedBySlashes(QStringView W) {
 
 // Whether W is an initial or initials that go on an author's name: "D.,",
 // "F.H.C.", "J.-P.", "Ch.", or a word that joins two names ("&", "and",
-// "et al.", a dash: "Hartono, B. \u2013 Suryani, D.").
+// "et al.", a dash: "Hartono, B. \u2013 Suryani, D.", a slash before the
+// next name: "Ferreira, A. L. /Kurz, M.").
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
   const bool Dash = !Core.isEmpty() && std::all_of(Core.begin(), Core.end(), isDash);
-  return Core.isEmpty() || Dash || Core == u"/" || isAuthorListWord(Core) || isEditorMark(Core) || isInitials(W);
+  const bool NextBySlash = W.size() > 1 && W.front() == u'/' && namesJoinedBySlashes(W);
+  return Core.isEmpty() || Dash || Core == u"/" || NextBySlash || isAuthorListWord(Core) || isEditorMark(Core) ||
+         isInitials(W);
 }
 
 // The quotation marks a title is written in, opening and closing:
@@ -1013,9 +1017,10 @@ bool opensQuotation(QChar C) {
 // Whether a colon may close an author year at the word W of T: at the
 // start of the author list (ListStart: the text's, or after a corporate
 // name, "World Health Organization 2022:"), or after a name with its sign,
-// in capitals or initials ("Smith, J. 2020:", "ANON 2015:"), or before a
-// title that opens with its year ("Banda 2019: 2018 update"), not after a
-// title's first word ("Influenza 1918: lessons").
+// in capitals or initials ("Smith, J. 2020:", "ANON 2015:"), after a known
+// given name ("Kurz, Matthias 2015:"), or before a title that opens with
+// its year ("Banda 2019: 2018 update"), not after a title's first word
+// ("Influenza 1918: lessons").
 bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   if (W.At <= ListStart) return true;
   qsizetype End = W.At;
@@ -1029,7 +1034,8 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   // a title that opens with its own year: "Moses Banda 2019: 2018 update on"
   const bool YearTitle = Next.End - Next.At == YearDigits && digitsAt(T, Next.At) == YearDigits &&
                          afterBlanks(T, Next.End).isLetter();
-  return Label || YearTitle || QStringView(u".,)").contains(Before.back()) ||
+  // a given name ends the author before it: "Kurz, Matthias 2015: Title"
+  return Label || YearTitle || IsGivenName(nameCore(Before)) || QStringView(u".,)").contains(Before.back()) ||
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
 

@@ -457,6 +457,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its volume and article",
        "Y\xc4\xb1lmaz E, Demir A. Takotsubo cardiomyopathy after a scorpion sting: a case "
        "report. Case Reports in Cardiology, 2020 2019: 7012345.", 2020},
+      {"a slash before the next author after initials",
+       "Ferreira, A. L. /Kurz, M. (2015): Mitochondrial permeability transition. In: "
+       "Biochimica et Biophysica Acta 1850, S. 2089\xe2\x80\x93" "2097.", 2015},
+      {"an author year's colon after a given name",
+       "Ferreira, Ana Lu\xc3\xadsa; Kurz, Matthias 2015: Mitochondrial permeability "
+       "transition. In: Biochimica Et Biophysica Acta 1850,10: 2089\xe2\x80\x93" "2097.", 2015},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -1086,6 +1086,8 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   return At;
 }
 
+bool isBareInitials(QStringView W);
+
 // How many names a surname after initials may take ("D. Charles Hair,").
 constexpr int NamesAfterInitials = 3;
 
@@ -1094,8 +1096,9 @@ constexpr int NamesAfterInitials = 3;
 // Hair,", "Henry M. Leicester (1967).", "M. Kurz 2015 \u201cTitle", not "K.
 // Hospital admissions".
 // Strict, after a surname's initials ("DUPRAT, H. Traité de"), only a
-// comma, "et al.", an author-year or initials before one ("Whitcombe R.
-// Banda M. 2019.") show a surname: a title begins there too.  After a joining word (LastAuthor: "and A. Demir 2020 Title") any
+// comma, "et al.", an author-year or initials before one, "et al." or the
+// next author ("Whitcombe R. Banda M. 2019.") show a surname: a title
+// begins there too.  After a joining word (LastAuthor: "and A. Demir 2020 Title") any
 // year right after the name shows it.
 bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuthor) {
   for (int Names = 0; Names < NamesAfterInitials && W.At < W.End; ++Names, W = wordAt(T, W.End)) {
@@ -1112,8 +1115,15 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuth
     const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted || (LastAuthor && Names == 0));
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (AuthorYear || nameCore(NextWord) == u"et") return true;
-    // the last author's initials before the year: "Whitcombe R. Banda M. 2019."
-    if (isInitials(NextWord) && Title.At < Title.End && authorYearAt(T, Title) >= 0) return true;
+    // initials before the year, "et al." or the next surname and its initials: "Whitcombe R. Banda M.
+    // 2019.", "ALDRIDGE F. BANERJEE A. COSTA B. 等, 2020."
+    if (isInitials(NextWord) && Title.At < Title.End) {
+      const QStringView TitleWord = QStringView(T).sliced(Title.At, Title.End - Title.At);
+      const TWord AfterTitle = wordAt(T, Title.End);
+      const QStringView AfterWord = QStringView(T).sliced(AfterTitle.At, AfterTitle.End - AfterTitle.At);
+      const bool NextAuthor = T[Title.At].isUpper() && (isInitials(AfterWord) || isBareInitials(AfterWord));
+      if (authorYearAt(T, Title) >= 0 || isAuthorListWord(nameCore(TitleWord)) || NextAuthor) return true;
+    }
     // "and" joins two names, not "Diagnosis and management"
     const TWord After = wordAt(T, Next.End);
     const bool JoinsLowerCase = isAuthorListWord(nameCore(NextWord)) && After.At < After.End && T[After.At].isLower();

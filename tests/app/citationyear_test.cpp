@@ -463,6 +463,13 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an author year's colon after a given name",
        "Ferreira, Ana Lu\xc3\xadsa; Kurz, Matthias 2015: Mitochondrial permeability "
        "transition. In: Biochimica Et Biophysica Acta 1850,10: 2089\xe2\x80\x93" "2097.", 2015},
+      {"surnames in capitals with initials before et al.",
+       "QUINLAN P. RASMUSSEN I. STAVROS N. \xe7\xad\x89, 2016. Outcomes in 2000 patients after "
+       "transcatheter aortic valve implantation[J]. JACC Cardiovascular Interventions, "
+       "9(12): 1241-1250.", 2016},
+      {"surnames in capitals with a last bare initial",
+       "PETRESCU I. HOLM A. KIELY D, 2017. Trends in measles incidence in Europe, "
+       "2000-2015[J]. Eurosurveillance, 22(17): 30521.", 2017},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -1066,7 +1066,9 @@ qsizetype datedAuthorYear(const String& T, TWord W) {
 // year.  A year opening the text before a title ("2019 ESC Guidelines") is
 // none.  ListStart is where the author list begins.
 qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
-  const qsizetype At = W.At + (T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
+  // "((1910) 1987)": an original's year in the parentheses of the edition's
+  const bool Doubled = W.At + 1 < W.End && T[W.At] == u'(' && T[W.At + 1] == u'(';
+  const qsizetype At = W.At + (Doubled ? 2 : T[W.At] == u'(' || T[W.At] == u'[' ? 1 : 0);
   if (At > W.At && digitsAt(T, At) != YearDigits) return datedAuthorYear(T, W);
   if (digitsAt(T, At) != YearDigits) return -1;
   const qsizetype End = std::max(afterYearLetter(T, At), rangeEnd(T, At));
@@ -1074,6 +1076,10 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
     const TWord Next = wordAt(T, W.End);
     if (Next.At == Next.End) return -1;
     if (Next.End == Next.At + 1 && T[Next.At] == u':') return At;
+    // the original's year after the edition's: "Fairbairn A. 1987 (1910). Lectures"
+    if (T[Next.At] == u'(' && digitsAt(T, Next.At + 1) == YearDigits && Next.At + 1 + YearDigits < T.size() &&
+        T[Next.At + 1 + YearDigits] == u')')
+      return At;
     const qsizetype Title = Next.At + (opensQuotation(T[Next.At]) && Next.At + 1 < Next.End ? 1 : 0);
     return W.At > 0 && At == W.At && T[Title].isUpper() ? At : -1;
   }
@@ -1425,15 +1431,20 @@ bool closesVolumeInParentheses(const String& T, qsizetype At) {
 }
 
 // The year of the edition after an original's year in brackets at At, as
-// reprints write the two ("(1910) 1987.", "[1752] 1955,"); 0 when none
-// follows.
+// reprints write the two ("(1910) 1987.", "(1910)1987", "[1752] 1955,",
+// "(1910/1987)", not the season "(1999/2000)"); 0 when none follows.
 Integer editionAfterOriginal(const String& T, qsizetype At) {
   if (At == 0 || (T[At - 1] != u'(' && T[At - 1] != u'[')) return 0;
   const qsizetype Close = At + YearDigits;
-  const qsizetype Edition = Close + 2;
-  if (Edition + YearDigits > T.size() || T[Close] != (T[At - 1] == u'(' ? u')' : u']') || T[Close + 1] != u' ' ||
-      digitsAt(T, Edition) != YearDigits)
-    return 0;
+  if (Close >= T.size()) return 0;
+  qsizetype Edition = Close + 1;
+  if (T[Close] == u'/' && T[At - 1] == u'(') {
+    if (digitsAt(T, Edition) != YearDigits || yearAt(T, Edition) <= yearAt(T, At) + 1) return 0;
+  } else {
+    if (T[Close] != (T[At - 1] == u'(' ? u')' : u']')) return 0;
+    while (Edition < T.size() && T[Edition] == u' ') ++Edition;
+    if (digitsAt(T, Edition) != YearDigits) return 0;
+  }
   const qsizetype End = Edition + YearDigits;
   return End == T.size() || QStringView(u".,:;)").contains(T[End]) ? yearAt(T, Edition) : 0;
 }

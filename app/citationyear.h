@@ -21,7 +21,8 @@
 //      title after it and the source part after the title): one closed
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
 //      "Smith J. 2009."), or the edition's after an original's there
-//      ("Fairbairn, A. (1910) 1987."); else in the source part the first where
+//      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "1987 (1910)"); else in
+//      the source part the first where
 //      citations write it (the places of step 3: "Eur Respir J, 2021, 57:",
 //      "(2022)." after the pages, "// Журнал. 2020.", "London: RCN
 //      Publishing, 2011: 45-52", "М.: Медиа, 2021. – 128 с."), else the

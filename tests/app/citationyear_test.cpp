@@ -470,6 +470,17 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"surnames in capitals with a last bare initial",
        "PETRESCU I. HOLM A. KIELY D, 2017. Trends in measles incidence in Europe, "
        "2000-2015[J]. Eurosurveillance, 22(17): 30521.", 2017},
+      {"a reprint's year after the original's with a slash",
+       "Fairbairn, Archibald (1910/1987) Lectures on Tropical Diseases. Dover "
+       "Publications.", 1987},
+      {"a season is no reprint",
+       "Smith, J. (1999/2000) Annual report. London: HMSO.", 1999},
+      {"a reprint's parentheses around the original's",
+       "Fairbairn, Archibald ((1910) 1987). Lectures on Tropical Diseases. New York: "
+       "Dover Publications.", 1987},
+      {"the original's year after the reprint's",
+       "Fairbairn A. 1987 (1910). Lectures on Tropical Diseases. New York: Dover "
+       "Publications", 1987},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

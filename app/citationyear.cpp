@@ -1398,6 +1398,14 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
     for (const TYearTest Test : {isYearPlace, standsAlone})
       if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
   }
+  // an old number followed by its issue or pages, and the year at its place after them: "Subjects.
+  // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015" ("Acta 1975, 198, 1998." keeps 1975)
+  qsizetype After = Place + YearDigits;
+  while (After < Text.size() && Text[After] == u' ') ++After;
+  const bool Numbers = After < Text.size() && (Text[After] == u'(' || Text[After] == u':') &&
+                       isDigit(afterBlanks(Text, After + 1));
+  if (!Plausible.Holds(yearAt(Text, Place)) && Numbers)
+    if (const qsizetype Later = firstYearAt(Text, Plausible, isYearPlace, Place + YearDigits); Later >= 0) return Later;
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001", "Cardiology 2019, 2020, 7012345"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {

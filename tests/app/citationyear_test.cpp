@@ -481,6 +481,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"the original's year after the reprint's",
        "Fairbairn A. 1987 (1910). Lectures on Tropical Diseases. New York: Dover "
        "Publications", 1987},
+      {"an old volume with its issue before the year",
+       "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
+       "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},
+      {"an old year before a volume and a page",
+       "Abernathy, L.; S\xc3\xb8rensen, K.; Vaughan, P. Acta Medica Scandinavica 1975, 198, "
+       "1998.", 1975},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -285,6 +285,16 @@ const std::pair<const char*, const char*> TokenClasses[] = {
     {"Sentence", "."},
     {"Slashes", "//"},
     {"Copyright", "c1998"},
+    {"CharacterReference", "&#160;"},
+    {"DateInParentheses", "(5 jan 2020)."},
+    {"EastAsianYear", "1936\xe5\xb9\xb4"},
+    {"VolumeSlashYear", "101/2015,"},
+    {"GluedEdition", "Oxford 20206."},
+    {"ElectronicPage", "e426"},
+    {"ListLabel", "[Hart95]"},
+    {"GivenName", "Robert"},
+    {"ScriptSign", "\xe3\x80\x81"},
+    {"RunningTextCount", "in 2000 patients"},
 };
 
 // What stands between two tokens: nothing, a blank, or a tab or a control

@@ -89,6 +89,7 @@ constexpr std::initializer_list<QStringView> PageLabels = {u"p", u"pp", u"page",
 // "V. 1850", "Bd. 12", "Т. 17", "No. 1987", "n° 1987", "č. 1987".
 constexpr std::initializer_list<QStringView> VolumeLabels = {
     u"vol", u"volume", u"v", u"bd", u"t", u"т", u"no", u"n", u"nr", u"n\u00b0", u"n\u00ba", u"n\u1d52", u"\u010d",
+    u"ro\u010d", u"jg", u"afl",
     u"num", u"n\u00fam", u"issue", u"heft", u"\u2116"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower

@@ -487,6 +487,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an old year before a volume and a page",
        "Abernathy, L.; S\xc3\xb8rensen, K.; Vaughan, P. Acta Medica Scandinavica 1975, 198, "
        "1998.", 1975},
+      {"a Czech volume's label",
+       "YILMAZ, Emre a Ay\xc5\x9f" "e DEMIR. Takotsubo cardiomyopathy. Case Reports in "
+       "Cardiology. 2020, ro\xc4\x8d. 2019, s. 7012345.", 2020},
+      {"a Dutch issue's label",
+       "Greaves, Nursing Times 2019/115 H. Greaves, \xe2\x80\x98Pressure ulcer prevention\xe2\x80\x99, "
+       "Nursing Times 2019/115, afl. 1987, p. 34\xe2\x80\x93" "37.", 2019},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -322,20 +322,6 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
   return -1;
 }
 
-// Whether Text names a later edition by its number: "2nd ed", "3rd
-// edition".
-bool namesNumberedEdition(QStringView Text) {
-  for (qsizetype At = Text.indexOf(u" ed"); At >= 0; At = Text.indexOf(u" ed", At + 1)) {
-    if (At < 3) continue;
-    const QStringView Ordinal = Text.sliced(At - 2, 2);
-    const bool Numbered = isDigit(Text[At - 3]) && (Ordinal == u"st" || Ordinal == u"nd" || Ordinal == u"rd" ||
-                                                    Ordinal == u"th");
-    const QStringView Rest = Text.sliced(At + 3);
-    if (Numbered && (Rest.isEmpty() || !Rest.front().isLetter() || Rest.startsWith(u"ition"))) return true;
-  }
-  return false;
-}
-
 bool isMonthName(QStringView Word);
 
 // Whether the sentence of the year at At names it a later date than the
@@ -358,7 +344,7 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
     Sentence = Sentence.sliced(End + 2);
     break;
   }
-  return firstWordAt(Sentence, LaterDateList) >= 0 || namesNumberedEdition(Sentence);
+  return firstWordAt(Sentence, LaterDateList) >= 0;
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,

@@ -77,7 +77,7 @@
 // does a count within running text ("Outcomes in 2000 patients"), which
 // counts in steps 4 and 7 only after every other number.  A
 // number after a word of a later date (accessed, updated, epub, reissued,
-// facsimile, "new edition", "2nd edition", "mise à jour", "aktualisiert",
+// facsimile, "new edition", "mise à jour", "aktualisiert",
 // "дата обращения", "actualizado", "aggiornato" ...) counts, past step 1,
 // only where nothing else does, in steps 7 and 8: then it is the
 // citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).  Time linear

@@ -493,6 +493,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a Dutch issue's label",
        "Greaves, Nursing Times 2019/115 H. Greaves, \xe2\x80\x98Pressure ulcer prevention\xe2\x80\x99, "
        "Nursing Times 2019/115, afl. 1987, p. 34\xe2\x80\x93" "37.", 2019},
+      {"an edition's year after its number",
+       "Rawlinson M.D. and Achebe I., Clinical Pharmacology 2000: A Handbook (3rd ed., "
+       "2005).", 2005},
+      {"an edition's place and year after its number",
+       "M. D. Rawlinson, I. Achebe, Clinical pharmacology 2000: a handbook, 3rd ed., "
+       "Edinburgh 2005.", 2005},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -1526,11 +1526,25 @@ Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYe
   if (After == u';') return Any.Holds(yearAt(T, End - YearDigits)) ? yearAt(T, End - YearDigits) : 0;
   qsizetype Name = At;
   while (Name > 0 && (T[Name - 1] == u' ' || T[Name - 1] == u',')) --Name;
-  if (Digits > YearDigits + EditionDigits || Name == At || Name == 0 || !T[Name - 1].isLetter() || !Closed) return 0;
+  // an article's number ("Series 012001", "page 2012345") is none
+  if (Digits > YearDigits + EditionDigits || Name == At || Name == 0 || !T[Name - 1].isLetter() || !Closed ||
+      T[At] == u'0' || afterPageLabel(T, At))
+    return 0;
   for (const TYearSpan& Span : {Plausible, Any})
     for (const Integer Year : {yearAt(T, At), yearAt(T, End - YearDigits)})
       if (Span.Holds(Year)) return Year;
   return 0;
+}
+
+// The year that ends the citation glued to its edition's superscript number
+// after the place or the publisher ("Edinburgh 20053.", "Edinburgh
+// 32005."), which no title's year goes before; 0 when the text ends
+// otherwise.
+Integer editionGluedAtEnd(const String& T, const TYearSpan& Any, const TYearSpan& Plausible) {
+  qsizetype End = T.size();
+  while (End > 0 && (T[End - 1] == u' ' || T[End - 1] == u'.' || T[End - 1] == u')')) --End;
+  const qsizetype Digits = digitsBefore(T, End);
+  return Digits > YearDigits ? otherFormYear(T, End - Digits, Digits, Any, Plausible) : 0;
 }
 
 // The first year of a form that no usual reading takes (otherFormYear); 0
@@ -1554,6 +1568,7 @@ Integer publicationYear(const String& Text, const String& Later, const String& A
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
+  if (const Integer Year = editionGluedAtEnd(Text, Any, Plausible)) return Year;
   if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
   if (const Integer Year = placedYear(Text, Any, Plausible)) return Year;  // 3.
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYearOutsideText})  // 4.

@@ -499,6 +499,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an edition's place and year after its number",
        "M. D. Rawlinson, I. Achebe, Clinical pharmacology 2000: a handbook, 3rd ed., "
        "Edinburgh 2005.", 2005},
+      {"an edition glued to the year that ends the citation",
+       "Rawlinson, M. D. \xe2\x80\x93 Achebe, I., Clinical pharmacology 2000: a handbook, "
+       "Churchill Livingstone, Edinburgh 20053.", 2005},
+      {"an article's number ends the citation",
+       "Hartono, Budi & Dewi Suryani, \xe2\x80\x9c" "A low-cost sensor\xe2\x80\x9d (2021) 1880 Journal of "
+       "Physics: Conference Series 012001.", 2021},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -911,10 +911,11 @@ bool besideNumber(const String& T, qsizetype At) {
 }
 
 // standsAlone and mayBeRecentYear in the source part, where a number beside
-// another is a volume, a page or an article.
+// another is a volume, a page or an article, and one after a volume's label
+// ("; Vol. 2001;") a series' volume.
 bool standsAloneInSource(const String& T, qsizetype At) { return standsAlone(T, At) && !besideNumber(T, At); }
 bool mayBeRecentYearInSource(const String& T, qsizetype At) {
-  return mayBeRecentYear(T, At) && !besideNumber(T, At);
+  return mayBeRecentYear(T, At) && !besideNumber(T, At) && !afterVolumeLabel(T, At);
 }
 
 // Where a word begins and ends in T: from At, blanks skipped, to the next
@@ -1072,8 +1073,11 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   }
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
-  for (qsizetype I = End; I < W.End; ++I)
+  for (qsizetype I = End; I < W.End; ++I) {
+    // the title's quotation glued to the year: "(2019)‘Isolation"
+    if (I > End && opensQuotation(T[I])) break;
     if (!Closers.contains(T[I])) return -1;
+  }
   // a volume before its pages: "Biochimica et Biophysica Acta 1850, 2089 (2015)"
   if (At == W.At && T[W.End - 1] == u',' && isDigit(afterBlanks(T, W.End))) return -1;
   return At;

@@ -722,7 +722,7 @@ bool opensWithAuthor(const String& Source, const String& Author) {
 
 // The year and the first author over citations in styles that others wrote,
 // beside the plain rule.  The figures must not fall below those the parser
-// reaches (the year right in 99.2% of the citations whose text holds it, the
+// reaches (the year right in 99.3% of the citations whose text holds it, the
 // first author in 99.0% of those that open with one), and the citations
 // where the plain rule is right and the parser wrong must not grow; the
 // first of those and of the author's misses are printed with their style.
@@ -755,8 +755,8 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               "parser wrong in %d; the first author right in %d of %d that open with one (%.2f%%)\n",
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
-  EXPECT_GE(YearRight * 10000LL, WithYear * 9920LL);
-  EXPECT_LE(PlainOnly, 266);
+  EXPECT_GE(YearRight * 10000LL, WithYear * 9930LL);
+  EXPECT_LE(PlainOnly, 253);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9900LL);
 }
 

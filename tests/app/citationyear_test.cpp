@@ -505,6 +505,13 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an article's number ends the citation",
        "Hartono, Budi & Dewi Suryani, \xe2\x80\x9c" "A low-cost sensor\xe2\x80\x9d (2021) 1880 Journal of "
        "Physics: Conference Series 012001.", 2021},
+      {"a series' volume after its label",
+       "Oyelaran, F.; Brunner, L. Circulating tumor cells: methods and protocols; "
+       "Methods in Molecular Biology; Humana: New York, 2019; Vol. 2001; pp 1\xe2\x80\x93" "15.", 2019},
+      {"an author year glued to the quoted title",
+       "Oyelaran, F. & Brunner, L. (2019)\xe2\x80\x98Isolation of circulating tumour cells from "
+       "whole blood\xe2\x80\x99In: Castillo, R. (ed.) Circulating tumor cells: methods and "
+       "protocols.Methods in Molecular Biology 2001, New York, Humana, pp.1\xe2\x80\x93" "15.", 2019},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

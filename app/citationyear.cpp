@@ -439,7 +439,7 @@ bool closesInParentheses(const String& T, qsizetype At) {
   if (isDigit(beforeBlanks(T, Open))) return true;
   qsizetype Page = End;
   while (Page < T.size() && T[Page] == u' ') ++Page;
-  return Next.isNull() || opensNumberOrPage(T, Page) || QStringView(u".,;:[").contains(Next);
+  return Next.isNull() || opensNumberOrPage(T, Page) || QStringView(u".,;:[)").contains(Next);
 }
 
 // Whether Word names a month: in full, or in Latin letters by its first
@@ -597,9 +597,20 @@ bool inRunningText(const String& T, qsizetype At) {
   return Before.size() <= ShortWord && !isMonthName(Before) && !isListedWord(After, ListWords);
 }
 
+// Whether the year at At closes a date in parentheses after a volume:
+// "Practice 69 (gennaio 2019), 678", "Medicine 74 (settembre 2019), 3".
+bool closesDatedVolume(const String& T, qsizetype At) {
+  if (!afterMonthName(T, At)) return false;
+  const qsizetype Open = openParenthesisBefore(T, At);
+  const qsizetype End = afterYearLetter(T, At);
+  return Open > 0 && At - Open <= MonthDateReach && isDigit(beforeBlanks(T, Open)) && End < T.size() &&
+         T[End] == u')';
+}
+
 // Whether the year at At stands where citations write it: in parentheses
-// that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
-// ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
+// that close it, "(2019).", "(2003 )091502", "((2019))", a place's,
+// "(Princeton: ..., 1999)", or a date's after a volume, "69 (gennaio
+// 2019)"; after a month's name, "November 6-10, 2006"; followed (after
 // a month and day) by ";", "." or "," and then the volume, an electronic
 // page, a label or the end, "Dev Biol, 1985. 109(2)", ", 2018, e426", ",
 // 2019, pp. 112", "2017. № 3", ", 1967.";
@@ -609,7 +620,7 @@ bool inRunningText(const String& T, qsizetype At) {
 // Vol. 2") are no such place, nor a month's date within parentheses.
 bool isYearPlace(const String& T, qsizetype At) {
   if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
-  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At)) return true;
+  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At) || closesDatedVolume(T, At)) return true;
   if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At))
     return !beforeLowerCaseWord(T, At + YearDigits);
   if (!beginsYear(T, At) || !followsNoVolume(T, At) || afterVolumeLabel(T, At)) return false;

@@ -512,6 +512,13 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Oyelaran, F. & Brunner, L. (2019)\xe2\x80\x98Isolation of circulating tumour cells from "
        "whole blood\xe2\x80\x99In: Castillo, R. (ed.) Circulating tumor cells: methods and "
        "protocols.Methods in Molecular Biology 2001, New York, Humana, pp.1\xe2\x80\x93" "15.", 2019},
+      {"a year in doubled parentheses",
+       "R. Whitcombe, and M. Banda, 2018 update on hypertension thresholds in primary "
+       "care. British Journal of General Practice 69(678), 30\xe2\x80\x93" "31 ((2019)).", 2019},
+      {"a date in parentheses after the volume",
+       "Whitcombe, Ruth \xe2\x80\x93 Banda, Moses, 2018 update on hypertension thresholds in "
+       "primary care, in \xc2\xab" "British Journal of General Practice\xc2\xbb, 69 (gennaio 2019), 678, "
+       "pp. 30\xe2\x80\x93" "31.", 2019},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -597,10 +597,13 @@ bool inRunningText(const String& T, qsizetype At) {
   return Before.size() <= ShortWord && !isMonthName(Before) && !isListedWord(After, ListWords);
 }
 
-// Whether the year at At closes a date in parentheses after a volume:
-// "Practice 69 (gennaio 2019), 678", "Medicine 74 (settembre 2019), 3".
+bool afterDayAndMonth(const String& T, qsizetype At);
+
+// Whether the year at At closes a date in parentheses after a volume or an
+// issue: "Practice 69 (gennaio 2019), 678", "Journal 41/5 (14/1/2020)",
+// "41/5 (14.01.2020)".
 bool closesDatedVolume(const String& T, qsizetype At) {
-  if (!afterMonthName(T, At)) return false;
+  if (!afterMonthName(T, At) && !afterDayAndMonth(T, At) && !afterMonth(T, At)) return false;
   const qsizetype Open = openParenthesisBefore(T, At);
   const qsizetype End = afterYearLetter(T, At);
   return Open > 0 && At - Open <= MonthDateReach && isDigit(beforeBlanks(T, Open)) && End < T.size() &&

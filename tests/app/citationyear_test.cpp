@@ -519,6 +519,14 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Whitcombe, Ruth \xe2\x80\x93 Banda, Moses, 2018 update on hypertension thresholds in "
        "primary care, in \xc2\xab" "British Journal of General Practice\xc2\xbb, 69 (gennaio 2019), 678, "
        "pp. 30\xe2\x80\x93" "31.", 2019},
+      {"a numeric date in parentheses after the issue",
+       "Whitaker, J. E., Jr. \xe2\x80\x93 Pruitt, L., Firearm injuries in rural emergency "
+       "departments, 1999 to 2017, \xc2\xab" "Annals of Emergency Medicine\xc2\xbb 74/3 (9/2019), pp. "
+       "333\xe2\x80\x93" "341.", 2019},
+      {"a full date in parentheses after the issue",
+       "Kettunen, Juha u. a.: \xe2\x80\x9e" "2019 ESC Guidelines for the diagnosis and management of "
+       "chronic venous insufficiency\xe2\x80\x9c, European Heart Journal 41/5 (14.01.2020), S. "
+       "512\xe2\x80\x93" "580.", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -1495,13 +1495,16 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
       const Integer Year = yearAt(Text, At);
       return Year < AuthorYear && beforeNumber(Text, At) ? AuthorYear : Year;
     }
-  } else if (Parts.BareYear) {
-    // no sentence ends the title: a volume's year may still close the source
+  }
+  if (Parts.BareYear) {
+    // no sentence ends the title, or the source part after it holds no year
+    // ("..., Journal 41/5 (2020), pp. 512"): a volume's year may still close the source
     // ("M. Cox, 1968 Hong Kong Influenza, Vaccine 26 (2008) 1-5"), or a year
     // not before the title's stand at a year's place ("Morten, 2019 ESC
     // Guidelines ..., Eur Heart J 2020, 512-580")
-    if (const Integer Year = firstYear(Text, Any, closesAfterVolume, Parts.AuthorYear)) return Year;
     const TYearSpan Later{AuthorYear, Any.Highest};
+    const TYearSpan& Volumes = Parts.Source > 0 ? Later : Any;
+    if (const Integer Year = firstYear(Text, Volumes, closesAfterVolume, Parts.AuthorYear)) return Year;
     if (const Integer Year = firstYear(Text, Later, isYearPlace, Parts.AuthorYear + YearDigits)) return Year;
   }
   return AuthorYear;

@@ -527,6 +527,9 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Kettunen, Juha u. a.: \xe2\x80\x9e" "2019 ESC Guidelines for the diagnosis and management of "
        "chronic venous insufficiency\xe2\x80\x9c, European Heart Journal 41/5 (14.01.2020), S. "
        "512\xe2\x80\x93" "580.", 2020},
+      {"a title's opening year before a volume's year in parentheses",
+       "Kettunen, J., 2019 ESC Guidelines for the diagnosis, European Heart Journal "
+       "41/5 (2020), pp. 512\xe2\x80\x93" "580.", 2020},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -369,26 +369,33 @@ using benchmeasure::median;
 
 double threadCpuMicroseconds() { return 1e3 * benchmeasure::threadCpuMilliseconds(); }
 
-// BM_CatalogLookFrame/1 and BM_QPainterYardstick/1/1/1 in turn within each
-// iteration, so that both meet the same load: their thread CPU times'
-// medians and the ratio of those.
-void BM_CatalogLookBesideYardstick(benchmark::State& State) {
+// The catalog look's frame (BM_CatalogLookFrame/1) and Anchor's drawing in
+// turn within each iteration, so that both meet the same load: their thread
+// CPU times' medians (AnchorCounter names the anchor's) and the ratio of
+// those.
+template <typename TAnchor>
+void frameBesideAnchor(benchmark::State& State, TAnchor& Anchor, const char* AnchorCounter) {
   TBenchChart B(50, /*GDIPlus=*/true);
   B.catalogLook();
-  TYardstick Y(/*Antialiased=*/true, {.Marks = true, .Gradients = true});
   std::vector<double> Frames;
-  std::vector<double> Yardsticks;
+  std::vector<double> Anchors;
   for (auto _ : State) {
     const double Start = threadCpuMicroseconds();
     B.frame();
     const double Middle = threadCpuMicroseconds();
-    Y.draw();
+    Anchor.draw();
     Frames.push_back(Middle - Start);
-    Yardsticks.push_back(threadCpuMicroseconds() - Middle);
+    Anchors.push_back(threadCpuMicroseconds() - Middle);
   }
   State.counters["frame_us"] = median(Frames);
-  State.counters["yardstick_us"] = median(Yardsticks);
-  State.counters["ratio"] = median(Frames) / median(Yardsticks);
+  State.counters[AnchorCounter] = median(Anchors);
+  State.counters["ratio"] = median(Frames) / median(Anchors);
+}
+
+// The frame beside BM_QPainterYardstick/1/1/1.
+void BM_CatalogLookBesideYardstick(benchmark::State& State) {
+  TYardstick Y(/*Antialiased=*/true, {.Marks = true, .Gradients = true});
+  frameBesideAnchor(State, Y, "yardstick_us");
 }
 BENCHMARK(BM_CatalogLookBesideYardstick)->Unit(benchmark::kMicrosecond);
 
@@ -467,26 +474,10 @@ struct TQtChartsHistogram {
   QChart* Chart;
 };
 
-// BM_CatalogLookFrame/1 and Qt Charts' frame of the same histogram in turn
-// within each iteration: their thread CPU times' medians and the ratio of
-// those.
+// The frame beside Qt Charts' frame of the same histogram.
 void BM_CatalogLookBesideQtCharts(benchmark::State& State) {
-  TBenchChart B(50, /*GDIPlus=*/true);
-  B.catalogLook();
   TQtChartsHistogram Q;
-  std::vector<double> Frames;
-  std::vector<double> Anchors;
-  for (auto _ : State) {
-    const double Start = threadCpuMicroseconds();
-    B.frame();
-    const double Middle = threadCpuMicroseconds();
-    Q.draw();
-    Frames.push_back(Middle - Start);
-    Anchors.push_back(threadCpuMicroseconds() - Middle);
-  }
-  State.counters["frame_us"] = median(Frames);
-  State.counters["qtcharts_us"] = median(Anchors);
-  State.counters["ratio"] = median(Frames) / median(Anchors);
+  frameBesideAnchor(State, Q, "qtcharts_us");
 }
 BENCHMARK(BM_CatalogLookBesideQtCharts)->Unit(benchmark::kMicrosecond);
 

@@ -102,7 +102,11 @@ bool endsWithAuthorSign(QStringView W) { return W.endsWith(u',') || W.endsWith(u
 // ("Knuuti", "Smith-Jones", "O'Brien") or in capitals ("KNUUTI"), not
 // initials.
 bool isName(QStringView W) {
-  const QStringView Core = nameCore(W);
+  // the slash that joins it to the next author: "Pettersen/" of "Pettersen/Cole"
+  QStringView Core = nameCore(W);
+  if (Core.endsWith(u'/')) Core = nameCore(Core.chopped(1));
+  // a name's suffix is no name: "Jr." of "Whitaker J.E. Jr./L. Pruitt"
+  if (Core.compare(u"Jr", Qt::CaseInsensitive) == 0 || Core.compare(u"Sr", Qt::CaseInsensitive) == 0) return false;
   if (Core.size() < 2 || !Core.front().isUpper()) return false;
   const bool Letters = std::all_of(Core.begin(), Core.end(), [](QChar C) {
     return C.isLetter() || isDash(C) || C == u'\'' || C == u'\u2019';
@@ -331,8 +335,9 @@ std::optional<std::pair<int, int>> surnameAfterGivenNames(const std::vector<QStr
     if (const auto Surname = surnameAfterNames(Words, From)) return Surname;
     return std::pair{From, From};
   }
-  // a given name written in full: capitalised, without a sign after it
-  if (!isName(First) || !hasLower(First) || First.back() != nameCore(First).back()) return std::nullopt;
+  // a given name written in full: capitalised, without a sign or a slash after it
+  if (!isName(First) || !hasLower(First) || First.back() != nameCore(First).back() || First.endsWith(u'/'))
+    return std::nullopt;
   if (!givenNamesFirst(Words)) return std::nullopt;
   return surnameAfterNames(Words, 1);
 }

@@ -450,6 +450,13 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"names that no known given name tells apart are surname first", "Whitcombe Lowry, Banda Mwale. Title. 2019.", "Whitcombe"},
       {"a title after a surname's initial and a colon", "Smith J. Heart: a review. 2019;1.", "Smith"},
       {"a publisher after a surname's initial and before the year", "Leclerc A. Saunders, 2012. Disorders of calcium metabolism.", "Leclerc"},
+      {"given names first joined by glued slashes",
+       "Harald Pettersen/Dorothy M. Cole: Title. In: British Journal of Anaesthesia.", "Pettersen"},
+      {"surnames alone joined by glued slashes",
+       "Garc\xc3\xad" "a-L\xc3\xb3pez/Fern\xc3\xa1ndez/Ruiz Mart\xc3\xadn, Revista Espa\xc3\xb1ola de Cardiolog\xc3\xad" "a, "
+       "72 (2019), 760 ff.", "Garc\xc3\xad" "a-L\xc3\xb3pez"},
+      {"a name's suffix before a glued slash",
+       "Whitaker J.E. Jr./L. Pruitt 2019, Firearm injuries, Annals, 74, 3.", "Whitaker"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
        "American Diabetes Association"},
       {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",
@@ -757,7 +764,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9930LL);
   EXPECT_LE(PlainOnly, 247);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9900LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
 }
 
 }  // namespace

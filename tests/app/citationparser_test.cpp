@@ -453,8 +453,8 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"given names first joined by glued slashes",
        "Harald Pettersen/Dorothy M. Cole: Title. In: British Journal of Anaesthesia.", "Pettersen"},
       {"surnames alone joined by glued slashes",
-       "Garc\xc3\xad" "a-L\xc3\xb3pez/Fern\xc3\xa1ndez/Ruiz Mart\xc3\xadn, Revista Espa\xc3\xb1ola de Cardiolog\xc3\xad" "a, "
-       "72 (2019), 760 ff.", "Garc\xc3\xad" "a-L\xc3\xb3pez"},
+       "Garc\xc3\xad" "a-L\xc3\xb3pez/Fern\xc3\xa1ndez/Ruiz Mart\xc3\xadn, Revista "
+       "Espa\xc3\xb1ola de Cardiolog\xc3\xad" "a, 72 (2019), 760 ff.", "Garc\xc3\xad" "a-L\xc3\xb3pez"},
       {"a name's suffix before a glued slash",
        "Whitaker J.E. Jr./L. Pruitt 2019, Firearm injuries, Annals, 74, 3.", "Whitaker"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",

@@ -196,8 +196,12 @@ qsizetype listLabelLength(QStringView T) {
   if (Label.endsWith(u')')) Label.chop(1);
   if (!Label.isEmpty() && Label.back().isLower()) Label.chop(1);
   if (Label.size() < 2 || !isDigit(Label.back()) || !isDigit(Label[Label.size() - 2])) return 0;
-  for (const QStringView Word : Label.split(u' ', Qt::SkipEmptyParts))
-    if (Word.front().isLower() && nameCore(Word).size() > JoiningWordLength) return 0;
+  for (const QStringView Word : Label.split(u' ', Qt::SkipEmptyParts)) {
+    // the word's letters: "al" of "al.(1975)"
+    const qsizetype Letters =
+        std::find_if(Word.begin(), Word.end(), [](QChar C) { return !C.isLetter(); }) - Word.begin();
+    if (Word.front().isLower() && Letters > JoiningWordLength) return 0;
+  }
   return Close + 1;
 }
 

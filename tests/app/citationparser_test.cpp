@@ -457,6 +457,8 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
        "Espa\xc3\xb1ola de Cardiolog\xc3\xad" "a, 72 (2019), 760 ff.", "Garc\xc3\xad" "a-L\xc3\xb3pez"},
       {"a name's suffix before a glued slash",
        "Whitaker J.E. Jr./L. Pruitt 2019, Firearm injuries, Annals, 74, 3.", "Whitaker"},
+      {"an author-year label with et al. glued to its year",
+       "[Abernathy et al.(1975)] L Abernathy et al. Serum digoxin. Acta Med Scand. 198:1998.", "Abernathy"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
        "American Diabetes Association"},
       {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",

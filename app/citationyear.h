@@ -8,10 +8,10 @@
 // stores it and as its parses would store it again and again: without
 // every DOI with its mark, every list number at its start and every month
 // token.  Its numeric character references ("&#160;") are read as the
-// characters they stand for.  DoiResolverPrefix is the resolver address a DOI may be written
-// after ("https://doi.org/"): the numbers of a word that holds a DOI, that
-// address or a DOI's label are never the year; those of another web
-// address ("...?BeginYear=2017") count only in step 6.
+// characters they stand for.  DoiResolverPrefix is the resolver address a
+// DOI may be written after ("https://doi.org/"): the numbers of a word that
+// holds a DOI, that address or a DOI's label are never the year; those of
+// another web address ("...?BeginYear=2017") count only in step 6.
 //
 // The year is, by the order of the evidence:
 //   1. the four characters before the first ";" when they are a year from
@@ -23,8 +23,8 @@
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
 //      "Smith J. 2009."), or the edition's after an original's there
 //      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "1987 (1910)"); else in
-//      the source part the first where
-//      citations write it (the places of step 3: "Eur Respir J, 2021, 57:",
+//      the source part the first where citations write it (the places of
+//      step 3: "Eur Respir J, 2021, 57:",
 //      "(2022)." after the pages, "// Журнал. 2020.", "London: RCN
 //      Publishing, 2011: 45-52", "М.: Медиа, 2021. – 128 с."), else the
 //      first there that stands alone ("Gesundheitswesen, 2019", "Brill,
@@ -47,8 +47,7 @@
 //      "(2015/10)"; never after a volume's or an issue's label ("Vol.
 //      1987", "No. 1987"), and a year in parentheses after a volume and
 //      its pages wins over the volume ("1850, 2089 (2015)").  One in the
-//      title counts
-//      here where the text shows no other place, and it beats a number
+//      title counts here where the text shows no other place, and it beats a number
 //      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
 //      patients");
 //   4. else, of the numbers of the last 40 years up to next year, the
@@ -76,8 +75,8 @@
 // A year within a name, between a word in lower case and a capitalised one
 // ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor
 // does a count within running text ("Outcomes in 2000 patients"), which
-// counts in steps 4 and 7 only after every other number.  A
-// number after a word of a later date (accessed, updated, epub, reissued,
+// counts in steps 4 and 7 only after every other number.  A number after a
+// word of a later date (accessed, updated, epub, reissued,
 // facsimile, "new edition", "mise à jour", "aktualisiert",
 // "дата обращения", "actualizado", "aggiornato" ...) counts, past step 1,
 // only where nothing else does, in steps 7 and 8: then it is the

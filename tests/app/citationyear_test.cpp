@@ -530,6 +530,9 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a title's opening year before a volume's year in parentheses",
        "Kettunen, J., 2019 ESC Guidelines for the diagnosis, European Heart Journal "
        "41/5 (2020), pp. 512\xe2\x80\x93" "580.", 2020},
+      {"et al. in Latin before a quoted title",
+       "Donnelly Kathleen et alii, \xc2\xab 2017 ACC/AHA guideline for the management of "
+       "pulmonary embolism in adults \xc2\xbb, Circulation, vol. 138, no 13, 2018, p. e426.", 2018},
       {"a volume before its article", "Smith J, Lee K. Thermal analysis of composite beams. J Phys Conf Ser 1880, "
        "012001 (2021)", 2021},
       {"a volume before its article after initials first", "J. Smith, K. Lee, Thermal analysis of composite beams, "

@@ -57,6 +57,18 @@ protected:
     for (int Ms = 0; Ms < 1000 && !Pred(); ++Ms) test::AdvanceTime(1);
     return Pred();
   }
+  // Presses the first title and drags it over the third, the button still
+  // down; answers where the drag stands.
+  TPoint dragFirstTitleOverThird() {
+    const TRect First = Grid->CalcCellRect(1, 0);
+    const TRect Third = Grid->CalcCellRect(3, 0);
+    const TPoint From{First.Left + 10, (First.Top + First.Bottom) / 2};
+    test::MouseDown(Grid, From);
+    test::MouseMove(Grid, TPoint{From.X + 15, From.Y}, {ssLeft});
+    const TPoint Drop{Third.Left + 20, From.Y};
+    test::MouseMove(Grid, Drop, {ssLeft});
+    return Drop;
+  }
   // A press, two moves and the release between two points of the grid's
   // client area, each event handed to the window under the pointer as the
   // window system hands it over.
@@ -274,14 +286,9 @@ TEST_F(TitleDragWinTest, DraggingATitleShowsTheWindowAndDropHidesIt) {
   Style->SetTitleStartColumnMovingAnimationTime(0);
   Style->SetTitleFinishColumnMovingAnimationTime(0);
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
-  const TRect First = Grid->CalcCellRect(1, 0);
-  const TRect Third = Grid->CalcCellRect(3, 0);
-  const TPoint From{First.Left + 10, (First.Top + First.Bottom) / 2};
-  test::MouseDown(Grid, From);
-  test::MouseMove(Grid, TPoint{From.X + 15, From.Y}, {ssLeft});
-  test::MouseMove(Grid, TPoint{Third.Left + 20, From.Y}, {ssLeft});
+  const TPoint Drop = dragFirstTitleOverThird();
   EXPECT_TRUE(Win->Visible());
-  test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
+  test::MouseUp(Grid, Drop);
   EXPECT_FALSE(Win->Visible());
 }
 
@@ -295,12 +302,7 @@ TEST_F(TitleDragWinTest, AFlickPaintsTheMovedColumnAtTheReleaseWhileThePictureSl
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   Grid->Repaint();
   const QImage Before = test::WindowImage(Grid).copy();
-  const TRect First = Grid->CalcCellRect(1, 0);
-  const TRect Third = Grid->CalcCellRect(3, 0);
-  const TPoint From{First.Left + 10, (First.Top + First.Bottom) / 2};
-  test::MouseDown(Grid, From);
-  test::MouseMove(Grid, TPoint{From.X + 15, From.Y}, {ssLeft});
-  test::MouseMove(Grid, TPoint{Third.Left + 20, From.Y}, {ssLeft});
+  const TPoint Drop = dragFirstTitleOverThird();
   ASSERT_TRUE(Win->Visible());
   ASSERT_LT(Win->AlphaBlendValue(), 255) << "the picture slides in";
 
@@ -316,7 +318,7 @@ TEST_F(TitleDragWinTest, AFlickPaintsTheMovedColumnAtTheReleaseWhileThePictureSl
   ASSERT_TRUE(test::PumpUntil([&Ran] { return Ran; }));
   EXPECT_LT(AlphaWhenRun, 255) << "a message posted meanwhile runs before the slide ends";
 
-  test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
+  test::MouseUp(Grid, Drop);
   EXPECT_EQ(Grid->Columns()->Items(1)->FieldName(), "A");
   ASSERT_TRUE(Win->Hiding()) << "the picture slides away";
   ASSERT_TRUE(test::PumpUntilIdle());

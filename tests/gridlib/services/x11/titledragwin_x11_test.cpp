@@ -4,7 +4,8 @@
 // where the mouse took it, every pixel of the band right of and below it,
 // over the place it slid from too, is darker than the same pixel once the
 // window is gone.  A flick back pressed on the picture while it slides into
-// the column's new place reaches the grid.  The pictures go to the review
+// the column's new place reaches the grid.  The pictures, the grid with the
+// picture still sliding over the moved column among them, go to the review
 // folder.
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
@@ -163,6 +164,10 @@ TEST_P(TitleDragWinX11Test, AFlickPressedOnTheSlidingPictureMovesItsColumn) {
   }));
   ASSERT_TRUE(Win->Visible()) << "the picture slides over the title";
   ASSERT_TRUE(waitHandled());
+  const TRect Shown = Grid->BoundsRect();
+  const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+  SaveForReview(screen().copy(Origin.X, Origin.Y, Shown.Width(), Shown.Height()),
+                QStringLiteral("titledrag-slide-%1.png").arg(GetParam() ? u"rtl" : u"ltr"));
   // released past the first title's middle, on its outer side
   const TPoint First = titleCentre(0);
   flick(Landing, TPoint{First.X + (First.X - Landing.X) / 4, First.Y});

@@ -174,9 +174,6 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
   return Name;
 }
 
-// Whether W opens a quoted title: "“Adherencia", "「The".
-bool opensQuote(QStringView W) { return QStringView(u"\u201c\u2018\u00ab\u201e\u300c\u300e\u300a").contains(W.front()); }
-
 // Whether W is a sign that stands between two authors: "/" of "Pettersen /
 // Cole", "-" of "Pettersen - Cole".
 bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && isDash(W.front())); }
@@ -186,7 +183,7 @@ bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && is
 // "“Adherencia" of "L. de la Cruz, “Adherencia".
 bool opensName(const std::vector<QStringView>& Words, int I) {
   if (I >= int(Words.size())) return true;
-  if (opensQuote(Words[I])) return true;
+  if (opensQuotation(Words[I].front())) return true;
   const QStringView Core = nameCore(Words[I]);
   return !Core.isEmpty() && (Core.front().isUpper() || isNameParticle(Core));
 }
@@ -213,7 +210,7 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
   // "Hannah Greaves, 2019.", not "Leclerc A. Saunders, 2012." of a publisher after the author
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins || (!AfterInitials && isYearWord(Next));
-  if (!Last && opensQuote(Next)) return true;
+  if (!Last && opensQuotation(Next.front())) return true;
   // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
   if (W.endsWith(u'.') || W.endsWith(u':') || Last || isAuthorSeparator(Next)) return true;
@@ -270,7 +267,7 @@ std::optional<bool> orderByGivenNames(const std::vector<QStringView>& Words) {
     if (First < 0) First = I;
     const bool Last = I + 1 == int(Words.size());
     const bool Joins = !Last && isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords);
-    const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuote(Words[I + 1]);
+    const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuotation(Words[I + 1].front());
     if (!Ends && !endsWithAuthorSign(W) && !W.endsWith(u'.') && !W.endsWith(u':')) continue;
     if (First == I) return std::nullopt;
     const bool GivenFirst = IsGivenName(nameCore(Words[First]));

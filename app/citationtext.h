@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 inline bool isDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 inline bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
@@ -64,6 +66,19 @@ inline bool isListedWord(QStringView Word, std::initializer_list<QStringView> Wo
 // The words that join one author to the next, compared without case:
 // "Smith and Jones", "Smith u. a." (and "&", whose core is empty).
 constexpr std::initializer_list<QStringView> AuthorJoiningWords = {u"and", u"et", u"und", u"u", u"y", u"e", u"и"};
+
+// The quotation marks a title is written in, opening and closing:
+// "Title," Journal; “Title”; ‘Title’; «Заглавие»; »Titel«; „Titel“; 'Title',
+// Journal; 「Title」, 『Title』, 《Title》.
+constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
+    {u'"', u'"'},           {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'},
+    {u'\u00bb', u'\u00ab'}, {u'\u201e', u'\u201c'}, {u'\'', u'\''},       {u'\u300c', u'\u300d'},
+    {u'\u300e', u'\u300f'}, {u'\u300a', u'\u300b'}};
+
+inline bool opensQuotation(QChar C) {
+  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
+                     [&](const auto& Quotes) { return C == Quotes.first; });
+}
 
 // W without the signs around a name: "Smith,", "(Eds.)", "&".
 inline QStringView nameCore(QStringView W) {

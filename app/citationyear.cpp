@@ -1006,16 +1006,6 @@ bool continuesAuthor(QStringView W) {
          isInitials(W);
 }
 
-// The quotation marks a title is written in, opening and closing:
-// "Title," Journal; “Title”; ‘Title’; «Заглавие»; »Titel«; „Titel“; 'Title', Journal.
-constexpr std::pair<char16_t, char16_t> TitleQuotes[] = {
-    {u'"', u'"'},           {u'\u201c', u'\u201d'}, {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'},
-    {u'\u00bb', u'\u00ab'}, {u'\u201e', u'\u201c'}, {u'\'', u'\''}};
-
-bool opensQuotation(QChar C) {
-  return std::any_of(std::begin(TitleQuotes), std::end(TitleQuotes),
-                     [&](const auto& Quotes) { return C == Quotes.first; });
-}
 
 // Whether a colon may close an author year at the word W of T: at the
 // start of the author list (ListStart: the text's, or after a corporate

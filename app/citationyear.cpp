@@ -229,9 +229,15 @@ QChar beforeBlanks(const String& T, qsizetype At) {
   return At > 0 ? T[At - 1] : QChar();
 }
 
+// Where the blanks from At on end: At itself when none stands there.
+qsizetype blanksEnd(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  return At;
+}
+
 // The first character after the blanks from At on; a null one at the end.
 QChar afterBlanks(const String& T, qsizetype At) {
-  while (At < T.size() && T[At] == u' ') ++At;
+  At = blanksEnd(T, At);
   return At < T.size() ? T[At] : QChar();
 }
 
@@ -421,7 +427,7 @@ qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
     Close += 1 + digitsAt(T, Close + 1);
   else if (Close + 1 < T.size() && T[Close] == u' ' && monthNameAt(T, Close + 1))
     Close += 1 + MonthLetters;
-  while (Close < T.size() && T[Close] == u' ') ++Close;
+  Close = blanksEnd(T, Close);
   return Close < T.size() && T[Close] == u')' ? Close + 1 : -1;
 }
 
@@ -438,8 +444,7 @@ bool closesInParentheses(const String& T, qsizetype At) {
   const bool Blanks = T[Open + 1] == u' ' || T[End - 2] == u' ';
   if (Open > 0 && isDigit(T[Open - 1])) return Blanks || (Next != u',' && Next != u':');
   if (isDigit(beforeBlanks(T, Open))) return true;
-  qsizetype Page = End;
-  while (Page < T.size() && T[Page] == u' ') ++Page;
+  qsizetype Page = blanksEnd(T, End);
   return Next.isNull() || opensNumberOrPage(T, Page) || QStringView(u".,;:[)").contains(Next);
 }
 
@@ -498,8 +503,7 @@ bool withinParentheses(const String& T, qsizetype At) {
 // Press, 1999).", "( Banff, AB ,1994 ),".  Parentheses that hold a date
 // or other numbers are a side note ("(15 May 1993)").
 bool closesPlaceParentheses(const String& T, qsizetype At) {
-  qsizetype Close = afterYearLetter(T, At);
-  while (Close < T.size() && T[Close] == u' ') ++Close;
+  qsizetype Close = blanksEnd(T, afterYearLetter(T, At));
   if (Close == T.size() || T[Close] != u')' || beforeBlanks(T, At) != u',') return false;
   const qsizetype Open = openParenthesisBefore(T, At);
   if (Open < 0) return false;
@@ -511,8 +515,7 @@ bool closesPlaceParentheses(const String& T, qsizetype At) {
 // "Paris, 1976 (édition originale ...)".
 bool beforeNoteInParentheses(const String& T, qsizetype At) {
   const qsizetype End = afterYearLetter(T, At);
-  qsizetype Open = End;
-  while (Open < T.size() && T[Open] == u' ') ++Open;
+  qsizetype Open = blanksEnd(T, End);
   return beforeBlanks(T, At) == u',' && Open < T.size() && T[Open] == u'(' && afterBlanks(T, Open + 1).isLetter();
 }
 
@@ -566,8 +569,7 @@ bool afterVolumeLabel(const String& T, qsizetype At) {
 // End: "19th September 2008 at the LHC" is a title's date.  The word for
 // "year" that a Russian date writes after it ("12 марта 1980 г.") is none.
 bool beforeLowerCaseWord(const String& T, qsizetype End) {
-  qsizetype At = End;
-  while (At < T.size() && T[At] == u' ') ++At;
+  qsizetype At = blanksEnd(T, End);
   if (At == T.size() || !T[At].isLetter() || !T[At].isLower()) return false;
   qsizetype WordEnd = At;
   while (WordEnd < T.size() && T[WordEnd].isLetter()) ++WordEnd;
@@ -590,8 +592,7 @@ bool inRunningText(const String& T, qsizetype At) {
   qsizetype Start = End;
   while (Start > 0 && T[Start - 1].isLetter()) --Start;
   const QStringView Before = QStringView(T).sliced(Start, End - Start);
-  qsizetype Next = At + YearDigits;
-  while (Next < T.size() && T[Next] == u' ') ++Next;
+  qsizetype Next = blanksEnd(T, At + YearDigits);
   qsizetype NextEnd = Next;
   while (NextEnd < T.size() && T[NextEnd].isLetter()) ++NextEnd;
   const QStringView After = QStringView(T).sliced(Next, NextEnd - Next);
@@ -915,11 +916,9 @@ bool besideNumber(const String& T, qsizetype At) {
   const bool EarlierYear = PreviousDigits == YearDigits && Digits == YearDigits &&
                            yearAt(T, Previous - YearDigits) < yearAt(T, At);
   const bool Before = Previous < At && PreviousDigits > 0 && !EarlierYear;
-  qsizetype Next = End;
-  while (Next < T.size() && T[Next] == u' ') ++Next;
+  qsizetype Next = blanksEnd(T, End);
   const qsizetype NextEnd = Next + digitsAt(T, Next);
-  qsizetype Third = NextEnd;
-  while (Third < T.size() && T[Third] == u' ') ++Third;
+  qsizetype Third = blanksEnd(T, NextEnd);
   const bool After = Next > End && NextEnd > Next && (NextEnd == T.size() || !T[NextEnd].isLetter()) &&
                      !(Third > NextEnd && opensNumberOrPage(T, Third));
   return Before || After;
@@ -941,7 +940,7 @@ struct TWord {
 };
 
 TWord wordAt(const String& T, qsizetype At) {
-  while (At < T.size() && T[At] == u' ') ++At;
+  At = blanksEnd(T, At);
   qsizetype End = T.indexOf(u' ', At);
   return {At, End < 0 ? T.size() : End};
 }
@@ -1361,8 +1360,7 @@ TCitationParts citationParts(const String& T) {
 // "2019 (5/1/2020)", "2019 (05.01.2020)"; -1 when no later date follows.
 qsizetype datedIssueAfter(const String& T, qsizetype At) {
   constexpr qsizetype DateReach = 24;
-  qsizetype Open = At + YearDigits;
-  while (Open < T.size() && T[Open] == u' ') ++Open;
+  qsizetype Open = blanksEnd(T, At + YearDigits);
   if (Open == At + YearDigits || Open == T.size() || T[Open] != u'(') return -1;
   for (qsizetype I = Open + 1; I < T.size() && I <= Open + DateReach && T[I] != u')'; ++I) {
     if (digitsAt(T, I) != YearDigits || isDigit(T[I - 1])) continue;
@@ -1396,8 +1394,7 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
   }
   // an old number followed by its issue or pages, and the year at its place after them: "Subjects.
   // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015" ("Acta 1975, 198, 1998." keeps 1975)
-  qsizetype After = Place + YearDigits;
-  while (After < Text.size() && Text[After] == u' ') ++After;
+  qsizetype After = blanksEnd(Text, Place + YearDigits);
   const bool Numbers = After < Text.size() && (Text[After] == u'(' || Text[After] == u':') &&
                        isDigit(afterBlanks(Text, After + 1));
   if (!Plausible.Holds(yearAt(Text, Place)) && Numbers)
@@ -1446,7 +1443,7 @@ Integer editionAfterOriginal(const String& T, qsizetype At) {
     if (digitsAt(T, Edition) != YearDigits || yearAt(T, Edition) <= yearAt(T, At) + 1) return 0;
   } else {
     if (T[Close] != (T[At - 1] == u'(' ? u')' : u']')) return 0;
-    while (Edition < T.size() && T[Edition] == u' ') ++Edition;
+    Edition = blanksEnd(T, Edition);
     if (digitsAt(T, Edition) != YearDigits) return 0;
   }
   const qsizetype End = Edition + YearDigits;

@@ -39,7 +39,7 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato",
     u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
     u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno", u"access",
-    u"abruf", u"consulta", u"geprüft", u"sótt"};
+    u"abruf", u"consulta", u"geprüft", u"sótt", u"参照", u"引用日期", u"访问日期", u"閲覧"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -100,7 +100,13 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd"};
+    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648"};
+
+// The words that join the last author in some languages and are common
+// title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,
+// M. en Jansen, P." in Dutch), in lower case: they join only after initials
+// and before a surname with its comma.
+constexpr std::initializer_list<QStringView> JoiningAfterInitials = {u"in", u"en"};
 
 // Blanks, an optional sign and decimal digits only; 0 for anything else.
 Integer decimalOrZero(const String& S) {
@@ -400,7 +406,10 @@ bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
 // "171(1985)").
 bool followsNoVolume(const String& T, qsizetype At) {
   if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
-  return !(At > 1 && T[At - 1] == u'(' && isDigit(T[At - 2]));
+  if (At < 2 || T[At - 1] != u'(' || !isDigit(T[At - 2])) return true;
+  // an issue glued to its volume by a comma is followed by no other: "21,14(1895):221"
+  const qsizetype Issue = At - 1 - digitsBefore(T, At - 1);
+  return Issue > 0 && T[Issue - 1] == u',';
 }
 
 // Whether the number at At ends a range of pages, written with blanks too
@@ -612,6 +621,26 @@ bool closesDatedVolume(const String& T, qsizetype At) {
          T[End] == u')';
 }
 
+// The four digits at At as a number, read in place.
+Integer yearAt(const String& T, qsizetype At) { return QStringView(T).sliced(At, YearDigits).toInt(); }
+
+// Whether the year at At stands before its volume and a slash after a
+// journal's name, as Dutch legal styles write it: "The Lancet 1936/227,
+// afl. 5874", "Circulation 2018/138"; not a season, "influenza 2019/20",
+// nor a volume before its issue.
+bool beforeSlashedVolume(const String& T, qsizetype At) {
+  const qsizetype Slash = At + YearDigits;
+  if (At < 2 || T[At - 1] != u' ' || !T[At - 2].isLetter() || Slash >= T.size() || T[Slash] != u'/') return false;
+  const qsizetype Digits = digitsAt(T, Slash + 1);
+  const qsizetype End = Slash + 1 + Digits;
+  const bool Season = Digits == 2 && QStringView(T).sliced(Slash + 1, 2).toInt() == (yearAt(T, At) + 1) % 100;
+  if (Digits == 0 || Digits >= YearDigits || Season) return false;
+  // a volume and its issue are followed by their year: "Subjects 1850/10 (2015)", "1850/10, 2015"
+  qsizetype Next = End;
+  while (Next < T.size() && (T[Next] == u',' || T[Next] == u' ')) ++Next;
+  return Next == T.size() || (Next > End && T[Next].isLetter());
+}
+
 // Whether the year at At stands where citations write it: in parentheses
 // that close it, "(2019).", "(2003 )091502", "((2019))", a place's,
 // "(Princeton: ..., 1999)", or a date's after a volume, "69 (gennaio
@@ -625,7 +654,9 @@ bool closesDatedVolume(const String& T, qsizetype At) {
 // Vol. 2") are no such place, nor a month's date within parentheses.
 bool isYearPlace(const String& T, qsizetype At) {
   if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
-  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At) || closesDatedVolume(T, At)) return true;
+  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At) || closesDatedVolume(T, At) ||
+      beforeSlashedVolume(T, At))
+    return true;
   if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At))
     return !beforeLowerCaseWord(T, At + YearDigits);
   if (!beginsYear(T, At) || !followsNoVolume(T, At) || afterVolumeLabel(T, At)) return false;
@@ -757,9 +788,6 @@ bool mayBeYear(const String& T, qsizetype At) {
 }
 
 using TYearTest = bool (*)(const String& T, qsizetype At);
-
-// The four digits at At as a number, read in place.
-Integer yearAt(const String& T, qsizetype At) { return QStringView(T).sliced(At, YearDigits).toInt(); }
 
 // The years a test may take: from Lowest to Highest.
 struct TYearSpan {
@@ -1089,6 +1117,15 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
 
 bool isBareInitials(QStringView W);
 
+// Whether the word W joins the last author after initials
+// (JoiningAfterInitials): "in" of "Hartono, B. in Suryani, D.".
+bool joinsAfterInitials(const String& T, TWord W) {
+  const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+  if (Word.isEmpty() || !Word.front().isLower() || !isListedWord(Word, JoiningAfterInitials)) return false;
+  const TWord Next = wordAt(T, W.End);
+  return Next.End - Next.At > 2 && T[Next.At].isUpper() && T[Next.End - 1] == u',';
+}
+
 // How many names a surname after initials may take ("D. Charles Hair,").
 constexpr int NamesAfterInitials = 3;
 
@@ -1322,7 +1359,8 @@ TCitationParts citationParts(const String& T) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
     if (opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
-    if (!isAuthorWord(Word)) {
+    const bool JoinsLast = AfterInitials && joinsAfterInitials(T, W);
+    if (!isAuthorWord(Word) && !JoinsLast) {
       // running text after the first words: the citation opens with its
       // title ("Antimicrobial resistance surveillance in Europe 2014. 2015.")
       const bool Title = W.At > Start && !SignSeen && Word.front().isLower() && Word.back().isLetter();
@@ -1339,7 +1377,8 @@ TCitationParts citationParts(const String& T) {
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
     AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
-    AfterJoiningWord = Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
+    AfterJoiningWord =
+        JoinsLast || Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
     AfterSurname = Word.front().isUpper() && Word.back().isLetter();
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
     AfterInitials = Initials;
@@ -1348,7 +1387,9 @@ TCitationParts citationParts(const String& T) {
     if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     if (Vancouver || !Initials) return partsFromTitle(T, Next);
-    if (continuesAuthor(NextWord) || isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst, LastAuthor)) continue;
+    if (continuesAuthor(NextWord) || joinsAfterInitials(T, Next) ||
+        isSurnameAfterInitials(T, Next, /*Strict=*/!InitialsFirst, LastAuthor))
+      continue;
     if (InitialsFirst && endsWithSurname(NextWord)) return partsFromTitle(T, wordAt(T, Next.End));
     return partsFromTitle(T, Next);
   }
@@ -1506,7 +1547,9 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
 // reading takes; 0 for none.  The forms: before the East Asian word for
 // "year" ("1936年"); after a volume and its slash ("Heart 101/2015,");
 // before the volume and the pages, each with its colon ("Wochenschrift
-// 1895: 21: 221"); glued to the superscript number of an edition after a place or a
+// 1895: 21: 221"); glued to the volume in parentheses before the pages'
+// colon ("Acta 198(1975):1998")
+// or after a colon ("Heart. 101:2015) 1204"); glued to the superscript number of an edition after a place or a
 // publisher ("Oxford 62020.", "Press, 20206.", "Philadelphia 201212, pp."),
 // a year of the last decades first; glued to the pages or the volume
 // before the semicolon that ends them ("31:1701–82014;").
@@ -1529,7 +1572,13 @@ Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYe
     const qsizetype Pages = End + 1 < T.size() && T[End + 1] == u' ' ? End + 2 : End + 1;
     const bool BeforeVolume = After == u':' && digitsAt(T, Pages) > 0 && Pages + digitsAt(T, Pages) < T.size() &&
                               T[Pages + digitsAt(T, Pages)] == u':';
-    const bool Form = After == u'\u5e74' || (AfterVolume && Closed) || (BeforeVolume && beforeBlanks(T, At).isLetter());
+    // in parentheses before the pages' colon, or after a colon, glued to the volume: "198(1975):1998",
+    // "Heart. 101:2015) 1204"; not an issue, "171(2001), 737"
+    const bool PagesAfter = Before == u':' || (End + 1 < T.size() && T[End + 1] == u':');
+    const bool VolumeYear = (Before == u'(' || Before == u':') && At > 1 && isDigit(T[At - 2]) && After == u')' &&
+                            PagesAfter;
+    const bool Form = After == u'\u5e74' || (AfterVolume && Closed) || VolumeYear ||
+                      (BeforeVolume && beforeBlanks(T, At).isLetter());
     return Form && Any.Holds(Year) ? Year : 0;
   }
   if (After == u';') return Any.Holds(yearAt(T, End - YearDigits)) ? yearAt(T, End - YearDigits) : 0;
@@ -1572,9 +1621,43 @@ Integer yearInOtherForm(const String& T, const TYearSpan& Any, const TYearSpan& 
   return 0;
 }
 
+// The year of a markup's year field ("|year=2023", "year = 2019"), which
+// names it outright; 0 when the text holds none.
+Integer fieldYear(const String& T, const TYearSpan& Any) {
+  constexpr QLatin1StringView Field{"year"};
+  for (qsizetype At = T.indexOf(Field, 0, Qt::CaseInsensitive); At >= 0;
+       At = T.indexOf(Field, At + 1, Qt::CaseInsensitive)) {
+    if (At > 0 && T[At - 1].isLetter()) continue;
+    qsizetype Value = blanksEnd(T, At + Field.size());
+    if (Value == T.size() || T[Value] != u'=') continue;
+    Value = blanksEnd(T, Value + 1);
+    if (digitsAt(T, Value) == YearDigits && Any.Holds(yearAt(T, Value))) return yearAt(T, Value);
+  }
+  return 0;
+}
+
+// The first year the East Asian word for "year" marks ("2020年第5期",
+// "Humana2019年版") outside a title in its quotation marks ("《2018年报告》")
+// and no later date ("[参照 2023年5月12日]"), not a decade ("1920年代"); 0 when the text marks none.
+Integer markedYear(const String& T, const TYearSpan& Any) {
+  int OpenTitles = 0;
+  for (qsizetype At = 0; At < T.size(); ++At) {
+    if (T[At] == u'\u300a' || T[At] == u'\u300c' || T[At] == u'\u300e') ++OpenTitles;
+    if (T[At] == u'\u300b' || T[At] == u'\u300d' || T[At] == u'\u300f') OpenTitles = std::max(OpenTitles - 1, 0);
+    const qsizetype End = At + YearDigits;
+    if (OpenTitles == 0 && End < T.size() && T[End] == u'\u5e74' && digitsAt(T, At) == YearDigits &&
+        (End + 1 == T.size() || T[End + 1] != u'\u4ee3') && (At == 0 || !isDigit(T[At - 1])) &&
+        Any.Holds(yearAt(T, At)) && !afterLaterDateLabel(T, At))
+      return yearAt(T, At);
+  }
+  return 0;
+}
+
 Integer publicationYear(const String& Text, const String& Later, const String& Addresses, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  if (const Integer Year = fieldYear(Text, Any)) return Year;
+  if (const Integer Year = markedYear(Text, Any)) return Year;
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   if (const Integer Year = editionGluedAtEnd(Text, Any, Plausible)) return Year;

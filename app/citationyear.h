@@ -14,6 +14,10 @@
 // another web address ("...?BeginYear=2017") count only in step 6.
 //
 // The year is, by the order of the evidence:
+//   0. a markup's year field ("|year=2023"), else the first year the East
+//      Asian word for "year" marks ("2020年第5期") outside a title in its
+//      quotation marks ("《… 2021年 …》"), no later date and no decade
+//      ("1920年代");
 //   1. the four characters before the first ";" when they are a year from
 //      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
 //      nor "2030;"); else a year glued to its edition's number at the
@@ -44,8 +48,9 @@
 //      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006", not "19th September 2008
 //      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)",
-//      "(2015/10)"; never after a volume's or an issue's label ("Vol.
-//      1987", "No. 1987"), and a year in parentheses after a volume and
+//      "(2015/10)", before its volume and slash after a journal's name
+//      ("Circulation 2018/138, afl. 13"); never after a volume's or an
+//      issue's label ("Vol. 1987", "No. 1987"), and a year in parentheses after a volume and
 //      its pages wins over the volume ("1850, 2089 (2015)").  One in the
 //      title counts here where the text shows no other place, and it beats a number
 //      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
@@ -70,7 +75,8 @@
 //      a volume and pages with their colons ("1895: 21: 221"), glued to an
 //      edition's superscript number after a place or a publisher ("Oxford
 //      62020.", "Press, 20206.") or to the pages before their semicolon
-//      ("31:1701–82014;");
+//      ("31:1701–82014;"), or to the volume in parentheses before the
+//      pages' colon or after a colon ("198(1975):1998", "101:2015) 1204");
 //  10. else CurrentYear: no number of the text may be the year.
 // A year within a name, between a word in lower case and a capitalised one
 // ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor

@@ -639,6 +639,54 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
   expectYears(Cases);
 }
 
+// Forms of the year that languages, legal styles and markups write: the
+// words that join authors, years glued to volumes, fields, the East Asian
+// word for "year", a year before its volume and slash.
+TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
+  const TYearCase Cases[] = {
+      {"the last author joined by a Slovene word after initials",
+       "Hartono, B. in Suryani, D. (2021). A low-cost sensor. Journal of Physics: Conference Series, 1880, 012001.",
+       2021},
+      {"a title's word that joins nothing", "Antimicrobial Resistance Surveillance in Europe 2014. 2015. "
+       "European Centre for Disease Prevention and Control.", 2015},
+      {"authors joined by a Persian word",
+       "Whitaker\xd8\x8c J.E.\xd8\x8c Jr. \xd9\x88 Pruitt\xd8\x8c L. 2019. Firearm injuries in "
+       "rural emergency departments, 1999 to 2017. Annals of "
+       "Emergency Medicine\xd8\x8c 74(3): 333\xe2\x80\x93" "341.", 2019},
+      {"a year in parentheses after an issue glued to its volume",
+       "Abernathy, L. \xe2\x80\x98Serum digoxin, a review of 1998 cases\xe2\x80\x99. Acta "
+       "Medica Scandinavica 198,3(1975):1998\xe2\x80\x93" "2004.", 1975},
+      {"a year glued to the volume before the pages' colon, and no other",
+       "Hartmann, E. \xe2\x80\x98\xc3\x9c" "ber die Behandlung\xe2\x80\x99. Deutsche Medicinische "
+       "Wochenschrift 21(1895):221\xe2\x80\x93" "224.", 1895},
+      {"a year after the volume's colon, and no other", "WHITFIELD, Robert - Nurse-led titration of beta-blockers. "
+       "Heart. 101:2015) 1204\xe2\x80\x93" "1210.", 2015},
+      {"a markup's year field", "<cite|journal|title=Economic costs of diabetes in Europe in "
+       "2021 |journal=Diabetes Care |year=2023 |volume=46 >", 2023},
+      {"a year the East Asian word marks, after a quoted title's",
+       "\xe3\x80\x94" "19\xe3\x80\x95 American Diabetes Association\xef\xbc\x9a\xe3\x80\x8a" "Economic "
+       "costs of diabetes in Europe in 2021\xe3\x80\x8b\xef\xbc\x8c\xe8\xbd\xbd\xe3\x80\x8a" "Diabetes Care"
+       "\xe3\x80\x8b" "2023\xe5\xb9\xb4\xe7\xac\xac" "2\xe6\x9c\x9f\xe3\x80\x82", 2023},
+      {"an access date the East Asian word marks", "Centers for Disease Control and Prevention. Measles cases. "
+       "CDC. 2019. [Internet]. https://www.cdc.gov/measles [\xe5\x8f\x82\xe7\x85\xa7 "
+       "2023\xe5\xb9\xb4" "5\xe6\x9c\x88" "12\xe6\x97\xa5]", 2019},
+      {"a decade the East Asian words mark",
+       "\xe5\xae\x87\xe6\xb2\xbb\xe9\x84\x95\xe6\xaf\x85. 1985. \xe8\xbf\x91\xe4\xbb\xa3\xe9\x9f\x93"
+       "\xe5\x9c\x8b\xe5\x85\xac\xe5\x85\xb1\xe5\x9c\x96\xe6\x9b\xb8\xe9\xa4\xa8\xe5\x8f\xb2\xe3\x81\xae"
+       "\xe7\xa1\x8f\xe7\xa9\xb6\xe3\x83\xbc\xe9\x96\x8b\xe8\x8a\xb1\xe6\x9c\x9f\xe3\x81\x8b\xe3\x82\x89"
+       "1920\xe5\xb9\xb4\xe4\xbb\xa3\xe3\x81\xbe\xe3\x81\xa7\xe3\x83\xbc. \xe5\x8f\x83\xe8\x80\x83"
+       "\xe6\x9b\xb8\xe8\xaa\x8c\xe7\xa1\x8f\xe7\xa9\xb6, 30: 1-22.", 1985},
+      {"a year before its volume and slash",
+       "J.E. Whitaker Jr. & L. Pruitt, \xe2\x80\x98" "Firearm injuries in rural "
+       "emergency departments, 1999 to 2017\xe2\x80\x99, Annals of Emergency "
+       "Medicine 2019/74, afl. 3, p. 333\xe2\x80\x93" "341.", 2019},
+      {"a volume before its issue and slash", "Ferreira, A. L. und M. Kurz: \xe2\x80\x9eMitochondrial permeability "
+       "transition in 2010\xe2\x80\x9c, in: Biochimica et Biophysica Acta "
+       "1850/10 (2015), S. 2089\xe2\x80\x93" "2097.", 2015},
+  };
+  expectYears(Cases);
+}
+
 // Over the labelled citations and the shapes above: wherever the plain rule
 // gives the true year, the parser gives it too.
 TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {

@@ -50,7 +50,8 @@ constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facs
 constexpr std::initializer_list<QStringView> OtherEditionWords = {
     u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
     u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
-    u"édition originale", u"original edition", u"originally published", u"first published"};
+    u"édition originale", u"original edition", u"originally published", u"first published",
+    u"original work published", u"1re éd", u"1ère éd"};
 // How far before a year the "(" of the parentheses it stands in is looked
 // for: a place's or a note's ("(Princeton: Princeton University Press,
 // 1999)", "(accessed May 24, 2020)") is far shorter.
@@ -1474,7 +1475,8 @@ bool closesVolumeInParentheses(const String& T, qsizetype At) {
 
 // The year of the edition after an original's year in brackets at At, as
 // reprints write the two ("(1910) 1987.", "(1910)1987", "[1752] 1955,",
-// "(1910/1987)", not the season "(1999/2000)"); 0 when none follows.
+// "(1910/1987)", "(1910) (1987)", not the season "(1999/2000)"); 0 when
+// none follows.
 Integer editionAfterOriginal(const String& T, qsizetype At) {
   if (At == 0 || (T[At - 1] != u'(' && T[At - 1] != u'[')) return 0;
   const qsizetype Close = At + YearDigits;
@@ -1485,6 +1487,11 @@ Integer editionAfterOriginal(const String& T, qsizetype At) {
   } else {
     if (T[Close] != (T[At - 1] == u'(' ? u')' : u']')) return 0;
     Edition = blanksEnd(T, Edition);
+    // the edition's year in parentheses of its own: "(1910) (1987)", "[1910] (1987)"
+    if (Edition < T.size() && T[Edition] == u'(') {
+      ++Edition;
+      if (Edition + YearDigits >= T.size() || T[Edition + YearDigits] != u')') return 0;
+    }
     if (digitsAt(T, Edition) != YearDigits) return 0;
   }
   const qsizetype End = Edition + YearDigits;
@@ -1808,11 +1815,26 @@ String withoutCharacterReferences(const String& Text) {
 
 }  // namespace
 
+// Whether the words at At name a reprint as the edition cited, after the
+// original's year and its period: "Lectures. 1910. Reprint, New York: Dover,
+// 1987.", not "(1964). Reprinted in BMJ 2004".
+bool citesReprint(const String& T, qsizetype At) {
+  constexpr QLatin1StringView Reprint{"reprint,"};
+  if (!QStringView(T).sliced(At).startsWith(Reprint, Qt::CaseInsensitive)) return false;
+  qsizetype Year = At;
+  while (Year > 0 && T[Year - 1] == u' ') --Year;
+  if (Year == 0 || T[Year - 1] != u'.') return false;
+  Year -= 1 + YearDigits;
+  return Year >= 0 && digitsAt(T, Year) == YearDigits && (Year == 0 || !isWordChar(T[Year - 1]));
+}
+
 Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Integer CurrentYear) {
   String Addresses;
   const String Words =
       withoutAddresses(withoutDoiWords(withoutCharacterReferences(Text), DoiResolverPrefix), Addresses);
   const qsizetype LaterAt = firstWordAt(Words, OtherEditionList);
   if (LaterAt < 0) return publicationYear(Words, String(), Addresses, CurrentYear);
+  if (citesReprint(Words, LaterAt))
+    if (const Integer Year = firstYear(Words, {EarliestYear, CurrentYear + 1}, isYearPlace, LaterAt)) return Year;
   return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), Addresses, CurrentYear);
 }

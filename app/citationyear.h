@@ -13,7 +13,10 @@
 // holds a DOI, that address or a DOI's label are never the year; those of
 // another web address ("...?BeginYear=2017") count only in step 6.
 //
-// The year is, by the order of the evidence:
+// A reprint named as the edition cited, after the original's year and its
+// period ("Lectures. 1910. Reprint, New York: Dover, 1987."), gives the
+// reprint's year at its place.  Else the year is, by the order of the
+// evidence:
 //   0. a markup's year field ("|year=2023"), else the first year the East
 //      Asian word for "year" marks ("2020年第5期") outside a title in its
 //      quotation marks ("《… 2021年 …》"), no later date and no decade
@@ -26,7 +29,8 @@
 //      title after it and the source part after the title): one closed
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
 //      "Smith J. 2009."), or the edition's after an original's there
-//      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "1987 (1910)"); else in
+//      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "[1910] (1987)",
+//      "1987 (1910)"); else in
 //      the source part the first where citations write it (the places of
 //      step 3: "Eur Respir J, 2021, 57:",
 //      "(2022)." after the pages, "// Журнал. 2020.", "London: RCN
@@ -69,7 +73,7 @@
 //   7. else anywhere a year may stand in the text;
 //   8. else a year that may be one in the text from the mention of another
 //      edition or work on ("Reprinted in", "Rpt.", "ristampa", "cited in",
-//      "Also in");
+//      "Also in", "Original work published");
 //   9. else a year of a form no usual reading takes: before "年"
 //      ("1936年"), after a volume and its slash ("Heart 101/2015,"), before
 //      a volume and pages with their colons ("1895: 21: 221"), glued to an

@@ -764,8 +764,8 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               "parser wrong in %d; the first author right in %d of %d that open with one (%.2f%%)\n",
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
-  EXPECT_GE(YearRight * 10000LL, WithYear * 9945LL);
-  EXPECT_LE(PlainOnly, 202);
+  EXPECT_GE(YearRight * 10000LL, WithYear * 9950LL);
+  EXPECT_LE(PlainOnly, 188);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
 }
 

@@ -478,6 +478,15 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a reprint's parentheses around the original's",
        "Fairbairn, Archibald ((1910) 1987). Lectures on Tropical Diseases. New York: "
        "Dover Publications.", 1987},
+      {"a reprint's year in parentheses of its own",
+       "Fairbairn, Archibald [1910] (1987). Lectures on Tropical Diseases. New York: "
+       "Dover Publications.", 1987},
+      {"a reprint named as the edition cited",
+       "Fairbairn, Archibald. Lectures on Tropical Diseases. 1910. Reprint, New York: "
+       "Dover Publications, 1987.", 1987},
+      {"the original's year after its label",
+       "Fairbairn A. 1987 Lectures on tropical diseases. Dover Publications, New York,. "
+       "(Original work published 1910)", 1987},
       {"the original's year after the reprint's",
        "Fairbairn A. 1987 (1910). Lectures on Tropical Diseases. New York: Dover "
        "Publications", 1987},

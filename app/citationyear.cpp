@@ -101,7 +101,7 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648"};
+    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648", u"dan"};
 
 // The words that join the last author in some languages and are common
 // title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,
@@ -1079,6 +1079,12 @@ qsizetype datedAuthorYear(const String& T, TWord W) {
   return -1;
 }
 
+// Whether the word W is a sign alone that parts an author year from the
+// title: "2014 – Informed", "2014 . Informed", "Ashworth 2014 = Ashworth, G.".
+bool separatesTitle(const String& T, TWord W) {
+  return W.End == W.At + 1 && (isDash(T[W.At]) || T[W.At] == u'.' || T[W.At] == u'=');
+}
+
 // Where the year of an author-year citation stands in the word W, closed as
 // those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
 // "(1989-90)", "2015,", "2020:"; or after names, bare before the title's
@@ -1101,7 +1107,11 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
     if (T[Next.At] == u'(' && digitsAt(T, Next.At + 1) == YearDigits && Next.At + 1 + YearDigits < T.size() &&
         T[Next.At + 1 + YearDigits] == u')')
       return At;
-    const qsizetype Title = Next.At + (opensQuotation(T[Next.At]) && Next.At + 1 < Next.End ? 1 : 0);
+    // a sign alone between the year and the title: "2014 « Informed", "2014 – Informed", "2014 . Informed"
+    const bool Sign = separatesTitle(T, Next) || (Next.End == Next.At + 1 && opensQuotation(T[Next.At]));
+    const TWord First = Sign ? wordAt(T, Next.End) : Next;
+    if (First.At == First.End) return -1;
+    const qsizetype Title = First.At + (opensQuotation(T[First.At]) && First.At + 1 < First.End ? 1 : 0);
     return W.At > 0 && At == W.At && T[Title].isUpper() ? At : -1;
   }
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
@@ -1267,11 +1277,13 @@ qsizetype sourceAfterTitle(const String& T, TWord Title) {
 // "Baas, N.A., Rognes, J.: 2019 ESC Guidelines", "J. Knuuti, W. Wijns, 2019
 // ESC Guidelines"),
 // not after a name without one ("Ferreira, A. L., and M. Kurz 2015") nor
-// before a quoted title ("Ashworth, G. 2014 “Informed consent").
+// before a quoted title ("Ashworth, G. 2014 “Informed consent") or a sign
+// alone ("ASHWORTH G., 2014 - Informed").
 bool mayOpenTitle(const String& T, TWord W) {
   const TWord Next = wordAt(T, W.End);
   const QChar Before = beforeBlanks(T, W.At);
-  return QStringView(u".:,").contains(Before) && !(Next.At < Next.End && opensQuotation(T[Next.At]));
+  return QStringView(u".:,").contains(Before) && !(Next.At < Next.End && opensQuotation(T[Next.At])) &&
+         !separatesTitle(T, Next);
 }
 
 // The parts of T whose author list ends with the word W, an author-year
@@ -1421,6 +1433,21 @@ qsizetype datedIssueAfter(const String& T, qsizetype At) {
 // (2021)"), and so does the date of an issue after it ("Case Rep Cardiol
 // 2019 (January 2020)"); a year of the last decades right after an older
 // one is the year after its volume ("Subjects. 1850, 2015, 10").
+// Whether the year at Later ends the text as the first page after a single
+// number from From on, as chemistry styles write the year, the volume and
+// the page: "Acta 1975, 198, 1998.".
+bool endsAsPageAfterVolume(const String& T, qsizetype From, qsizetype Later) {
+  qsizetype End = Later + YearDigits;
+  while (End < T.size() && (T[End] == u'.' || T[End] == u' ')) ++End;
+  if (End < T.size()) return false;
+  int Numbers = 0;
+  for (qsizetype At = From; At < Later; ++At) {
+    if (isDash(T[At])) return false;
+    Numbers += isDigit(T[At]) && !isDigit(T[At - 1]);
+  }
+  return Numbers == 1;
+}
+
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
@@ -1435,12 +1462,20 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
       if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
   }
   // an old number followed by its issue or pages, and the year at its place after them: "Subjects.
-  // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015" ("Acta 1975, 198, 1998." keeps 1975)
+  // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015", "Subjects 1850, 10, 2015, pp. 2089"
+  // ("Acta 1975, 198, 1998." keeps 1975)
   qsizetype After = blanksEnd(Text, Place + YearDigits);
-  const bool Numbers = After < Text.size() && (Text[After] == u'(' || Text[After] == u':') &&
-                       isDigit(afterBlanks(Text, After + 1));
+  bool Numbers = After < Text.size() && QStringView(u"(:,").contains(Text[After]) &&
+                 isDigit(afterBlanks(Text, After + 1));
+  // after a comma, numbers and signs only: not a date, "1953, 15 января 2019 года"
+  if (Numbers && Text[After] == u',') {
+    const qsizetype Number = blanksEnd(Text, After + 1);
+    Numbers = !afterBlanks(Text, Number + digitsAt(Text, Number)).isLetter();
+  }
   if (!Plausible.Holds(yearAt(Text, Place)) && Numbers)
-    if (const qsizetype Later = firstYearAt(Text, Plausible, isYearPlace, Place + YearDigits); Later >= 0) return Later;
+    if (const qsizetype Later = firstYearAt(Text, Plausible, isYearPlace, Place + YearDigits);
+        Later >= 0 && (Text[After] != u',' || !endsAsPageAfterVolume(Text, After + 1, Later)))
+      return Later;
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001", "Cardiology 2019, 2020, 7012345"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {

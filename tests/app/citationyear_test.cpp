@@ -623,6 +623,18 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "an audit,\xe2\x80\x9d Nursing Times, V. 115, No. 1987, 2019, pp. 34\xe2\x80\x93" "7.", 2019},
       {"an issue's number after its sign", "Greaves Hannah, \xc2\xab Pressure ulcer prevention \xc2\xbb, Nursing Times, "
        "vol. 115, n\xc2\xb0 1987, 2019, p. 34-37.", 2019},
+      {"an author year before a quotation mark alone",
+       "Ashworth G., 2014 \xc2\xab Informed consent after the Helsinki Declaration (1964): a review \xc2\xbb, "
+       "Journal of Medical Ethics, 40, 8 : 515-520.", 2014},
+      {"an author year before a dash alone",
+       "FERREIRA A.L. & KURZ M., 2015 - Mitochondrial permeability transition. "
+       "Biochimica et Biophysica Acta, 1850, (10), 2089-2097.", 2015},
+      {"authors joined by an Indonesian word",
+       "Hartono, B., dan Suryani, D. 2021. A low-cost sensor. "
+       "Journal of Physics: Conference Series 1880, 012001.", 2021},
+      {"an old volume, its issue and the year after commas",
+       "Ferreira, A. L. Mitochondrial permeability transition. "
+       "Biochimica et Biophysica Acta 1850, 10, 2015, pp. 2089-2097.", 2015},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

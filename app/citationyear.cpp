@@ -83,7 +83,8 @@ constexpr std::initializer_list<QStringView> DetailAbbreviations = {u"p", u"s", 
 constexpr std::initializer_list<QStringView> YearWords = {u"г", u"гг", u"год", u"года", u"году"};
 // The marks of an editors' list, compared without case: "(Eds.)", "ed.".
 constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"editor", u"editors", u"hrsg",
-                                                            u"red", u"réd", u"dir", u"dirs", u"coord", u"ред"};
+                                                            u"red", u"réd", u"éd", u"éds", u"dir", u"dirs", u"coord",
+                                                            u"ред"};
 // The labels of pages, compared without case: "p. 27", "Pp. 2001–2009".
 constexpr std::initializer_list<QStringView> PageLabels = {u"p", u"pp", u"page", u"pages"};
 // The labels of a volume or an issue, compared without case: "Vol. 1987",
@@ -453,7 +454,8 @@ bool closesInParentheses(const String& T, qsizetype At) {
   // an issue is never written with blanks inside: "(1986 )" is a year
   const bool Blanks = T[Open + 1] == u' ' || T[End - 2] == u' ';
   if (Open > 0 && isDigit(T[Open - 1])) return Blanks || (Next != u',' && Next != u':');
-  if (isDigit(beforeBlanks(T, Open))) return true;
+  // a part of its own between sentences: "... cardiomyocytes. (2015) Biochimica"
+  if (isDigit(beforeBlanks(T, Open)) || (beforeBlanks(T, Open) == u'.' && Next.isUpper())) return true;
   qsizetype Page = blanksEnd(T, End);
   return Next.isNull() || opensNumberOrPage(T, Page) || QStringView(u".,;:[)").contains(Next);
 }
@@ -690,11 +692,16 @@ bool endsAlone(const String& T, qsizetype End) {
 
 // Whether the year at At stands alone: begun as a year and ended free, and
 // no volume ("v. 1880"), issue, page, later date or part of a name.
+// Whether the year at At stands within a name, between a word in lower case
+// and a capitalised one, as a meeting's does: "Proceedings of the 2012
+// European Congress".
+bool inName(const String& T, qsizetype At) {
+  return afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
+}
+
 bool standsAlone(const String& T, qsizetype At) {
-  // a meeting's name holds a year between its words: "Proceedings of the 2012 European Congress"
-  const bool InName = afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
   return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
-         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !InName && !inRunningText(T, At);
+         !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !inName(T, At) && !inRunningText(T, At);
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -1025,11 +1032,14 @@ bool namesJoinedBySlashes(QStringView W) {
 // Whether W is an initial or initials that go on an author's name: "D.,",
 // "F.H.C.", "J.-P.", "Ch.", or a word that joins two names ("&", "and",
 // "et al.", a dash: "Hartono, B. \u2013 Suryani, D.", a slash before the
-// next name: "Ferreira, A. L. /Kurz, M.").
+// next name or initials: "Ferreira, A. L. /Kurz, M.", "Ferreira A.L./M. Kurz").
 bool continuesAuthor(QStringView W) {
   const QStringView Core = nameCore(W);
   const bool Dash = !Core.isEmpty() && std::all_of(Core.begin(), Core.end(), isDash);
-  const bool NextBySlash = W.size() > 1 && W.front() == u'/' && namesJoinedBySlashes(W);
+  const qsizetype Slash = W.lastIndexOf(u'/');
+  // the next author's initials after a slash: "/Kurz,", "A.L./M."
+  const bool NextBySlash = Slash >= 0 && Slash + 1 < W.size() && (Slash == 0 || isInitials(W.sliced(Slash + 1))) &&
+                           namesJoinedBySlashes(W);
   return Core.isEmpty() || Dash || Core == u"/" || NextBySlash || isAuthorListWord(Core) || isEditorMark(Core) ||
          isInitials(W);
 }
@@ -1385,8 +1395,11 @@ TCitationParts citationParts(const String& T) {
     const qsizetype Comma = Word.indexOf(u',');
     const bool Glued = Comma > 0 && Comma + 1 < Word.size() && isInitials(Word.sliced(Comma + 1));
     const bool Initials = Glued || (continuesAuthor(Word) && !isAuthorListWord(nameCore(Word)));
-    // initials after a sign begin the next author: "Petrescu, I., A. Holm"
-    if (Initials && (!AfterInitials || AfterAuthorSign)) InitialsFirst = !Glued && !AfterSurname && !AfterSurnameComma;
+    // initials after a sign or a joining word begin the next author: "Petrescu, I., A. Holm", "A. & C. Ortiz"
+    // "A.L./M." ends one author and begins the next with initials
+    const bool NextBySlash = Initials && Word.indexOf(u'/') > 0;
+    if (Initials && (!AfterInitials || AfterAuthorSign || AfterJoiningWord))
+      InitialsFirst = NextBySlash || (!Glued && !AfterSurname && !AfterSurnameComma);
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
     AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
@@ -1557,14 +1570,17 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
     if (AuthorYear && !Parts.BareYear) return AuthorYear;
     qsizetype At = placedYearAt(Text, Any, Plausible, Parts.Source);
     if (At < 0) At = firstYearAt(Text, Any, standsAloneInSource, Parts.Source);
+    const bool Placed = At >= 0;
     if (At < 0) At = firstYearAt(Text, Plausible, mayBeRecentYearInSource, Parts.Source);
     if (const qsizetype Issue = At >= 0 ? datedIssueAfter(Text, At) : -1; Issue >= 0) return yearAt(Text, Issue);
     if (At >= 0) {
       // a number before the year that may open the title, followed by another,
       // is the source's volume: "Suryani D. 2021 A low-cost sensor. J Phys Conf
-      // Ser 1880, 012001", "Demir, 2020 Takotsubo ... Case Rep Cardiol 2019: 7012345"
+      // Ser 1880, 012001", "Demir, 2020 Takotsubo ... Case Rep Cardiol 2019: 7012345";
+      // one within a name at no year's place names a meeting: "Hoffmann K. 2013
+      // Sugammadex. In: Proceedings of the 2012 European Congress, pp. 112-118."
       const Integer Year = yearAt(Text, At);
-      return Year < AuthorYear && beforeNumber(Text, At) ? AuthorYear : Year;
+      return Year < AuthorYear && (beforeNumber(Text, At) || (!Placed && inName(Text, At))) ? AuthorYear : Year;
     }
   }
   if (Parts.BareYear) {

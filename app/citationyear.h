@@ -52,7 +52,8 @@
 //      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006", not "19th September 2008
 //      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)",
-//      "(2015/10)", before its volume and slash after a journal's name
+//      "(2015/10)", ". (2015) Biochimica" between the title and the
+//      journal, before its volume and slash after a journal's name
 //      ("Circulation 2018/138, afl. 13"); never after a volume's or an
 //      issue's label ("Vol. 1987", "No. 1987"), and a year in parentheses after a volume and
 //      its pages wins over the volume ("1850, 2089 (2015)").  One in the

@@ -635,6 +635,21 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an old volume, its issue and the year after commas",
        "Ferreira, A. L. Mitochondrial permeability transition. "
        "Biochimica et Biophysica Acta 1850, 10, 2015, pp. 2089-2097.", 2015},
+      {"the next author's initials after a slash",
+       "Ferreira A.L./M. Kurz 2015, Mitochondrial permeability transition, "
+       "Biochimica et Biophysica Acta, 1850, 10, p. 2089-2097.", 2015},
+      {"a year in parentheses between the title and the journal",
+       "A. L. Ferreira, M. Kurz. Mitochondrial permeability transition. (2015) "
+       "Biochimica et Biophysica Acta. 1850, 2089-2097.", 2015},
+      {"a bare author year before a meeting's year in its name",
+       "Laurent M., Hoffmann K. 2013 Sugammadex after laparoscopy. In: Proceedings of the "
+       "2012 European Congress of Anaesthesiology, pp. 112-118.", 2013},
+      {"editors after a joining word and initials",
+       "Nieminen, A. & C. Ortiz (Eds.), 2009. Proceedings of the 2008 Nordic "
+       "Conference on Patient Safety. Karolinska University Press, Stockholm.", 2009},
+      {"editors marked in French",
+       "Nieminen A., Ortiz C. \xc3\xa9" "d., 2009. Proceedings of the 2008 Nordic Conference "
+       "on Patient Safety. Karolinska University Press, Stockholm,", 2009},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

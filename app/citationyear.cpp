@@ -39,7 +39,8 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato",
     u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
     u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno", u"access",
-    u"abruf", u"consulta", u"geprüft", u"sótt", u"参照", u"引用日期", u"访问日期", u"閲覧"};
+    u"abruf", u"consulta", u"geprüft", u"sótt", u"参照", u"引用日期", u"访问日期", u"閲覧",
+    u"besucht", u"diunduh", u"captured on", u"last visited"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -1652,6 +1653,22 @@ Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYe
   return 0;
 }
 
+// The year glued to the pages or the article's number before the semicolon
+// that ends the citation, as styles that leave out the sign between them
+// write it: "86:657–82008;", "22:305212017;"; 0 when the text ends
+// otherwise.
+Integer gluedBeforeFinalSemicolon(const String& T, const TYearSpan& Any) {
+  qsizetype End = T.size();
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End == 0 || T[End - 1] != u';' || T.indexOf(u';') != End - 1) return 0;
+  const qsizetype Digits = digitsBefore(T, End - 1);
+  const qsizetype Run = End - 1 - Digits;
+  // an article's number writes its zeros first: "1880:012001;"
+  if (Digits <= YearDigits || Run == 0 || T[Run] == u'0' || !(isDash(T[Run - 1]) || T[Run - 1] == u':')) return 0;
+  const Integer Year = yearAt(T, End - 1 - YearDigits);
+  return Any.Holds(Year) ? Year : 0;
+}
+
 // The year that ends the citation glued to its edition's superscript number
 // after the place or the publisher ("Edinburgh 20053.", "Edinburgh
 // 32005."), which no title's year goes before; 0 when the text ends
@@ -1683,12 +1700,15 @@ Integer yearInOtherForm(const String& T, const TYearSpan& Any, const TYearSpan& 
 // names it outright; 0 when the text holds none.
 Integer fieldYear(const String& T, const TYearSpan& Any) {
   constexpr QLatin1StringView Field{"year"};
-  for (qsizetype At = T.indexOf(Field, 0, Qt::CaseInsensitive); At >= 0;
-       At = T.indexOf(Field, At + 1, Qt::CaseInsensitive)) {
-    if (At > 0 && T[At - 1].isLetter()) continue;
-    qsizetype Value = blanksEnd(T, At + Field.size());
-    if (Value == T.size() || T[Value] != u'=') continue;
-    Value = blanksEnd(T, Value + 1);
+  // found by its "=", which few citations hold
+  for (qsizetype Sign = T.indexOf(u'='); Sign >= 0; Sign = T.indexOf(u'=', Sign + 1)) {
+    qsizetype End = Sign;
+    while (End > 0 && T[End - 1] == u' ') --End;
+    const qsizetype At = End - Field.size();
+    if (At < 0 || (At > 0 && T[At - 1].isLetter()) ||
+        QStringView(T).sliced(At, Field.size()).compare(Field, Qt::CaseInsensitive) != 0)
+      continue;
+    const qsizetype Value = blanksEnd(T, Sign + 1);
     if (digitsAt(T, Value) == YearDigits && Any.Holds(yearAt(T, Value))) return yearAt(T, Value);
   }
   return 0;
@@ -1698,6 +1718,8 @@ Integer fieldYear(const String& T, const TYearSpan& Any) {
 // "Humana2019年版") outside a title in its quotation marks ("《2018年报告》")
 // and no later date ("[参照 2023年5月12日]"), not a decade ("1920年代"); 0 when the text marks none.
 Integer markedYear(const String& T, const TYearSpan& Any) {
+  // few citations hold the word: the walk below only where one does
+  if (!T.contains(u'\u5e74')) return 0;
   int OpenTitles = 0;
   for (qsizetype At = 0; At < T.size(); ++At) {
     if (T[At] == u'\u300a' || T[At] == u'\u300c' || T[At] == u'\u300e') ++OpenTitles;
@@ -1719,6 +1741,7 @@ Integer publicationYear(const String& Text, const String& Later, const String& A
   const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
   if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
   if (const Integer Year = editionGluedAtEnd(Text, Any, Plausible)) return Year;
+  if (const Integer Year = gluedBeforeFinalSemicolon(Text, Any)) return Year;
   if (const Integer Year = structureYear(Text, Any, Plausible)) return Year;
   if (const Integer Year = placedYear(Text, Any, Plausible)) return Year;  // 3.
   for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYearOutsideText})  // 4.

@@ -24,7 +24,9 @@
 //   1. the four characters before the first ";" when they are a year from
 //      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
 //      nor "2030;"); else a year glued to its edition's number at the
-//      citation's end ("Edinburgh 20053.", "Edinburgh 32005.");
+//      citation's end ("Edinburgh 20053.", "Edinburgh 32005."), else one
+//      glued to the pages or the article's number before the semicolon
+//      that ends the citation ("86:657–82008;", not "1880:012001;");
 //   2. else the citation's own year by its structure (its author list, the
 //      title after it and the source part after the title): one closed
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",

@@ -650,6 +650,15 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"editors marked in French",
        "Nieminen A., Ortiz C. \xc3\xa9" "d., 2009. Proceedings of the 2008 Nordic Conference "
        "on Patient Safety. Karolinska University Press, Stockholm,", 2009},
+      {"a year glued to the pages before the semicolon that ends the citation",
+       "27. Influenza 1918: lessons for pandemic planning. "
+       "Bulletin of the World Health Organization. 86:657\xe2\x80\x93" "82008;", 2008},
+      {"an article's number before the semicolon that ends the citation",
+       "Hartono B, Suryani D. 2021. A low-cost sensor. "
+       "Journal of Physics: Conference Series 1880:012001;", 2021},
+      {"an access date after a German word",
+       "Kingsley, Rebecca: How to read a forest plot, Evidence Matters [online], 29.2.2016, "
+       "Online im Internet: https://example.org/forest-plots (besucht am 1.8.2022).", 2016},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -40,7 +40,7 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
     u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno", u"access",
     u"abruf", u"consulta", u"geprüft", u"sótt", u"参照", u"引用日期", u"访问日期", u"閲覧",
-    u"besucht", u"diunduh", u"captured on", u"last visited"};
+    u"besucht", u"diunduh", u"captured on", u"last visited", u"consultée"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -1066,8 +1066,17 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   // a title that opens with its own year: "Moses Banda 2019: 2018 update on"
   const bool YearTitle = Next.End - Next.At == YearDigits && digitsAt(T, Next.At) == YearDigits &&
                          afterBlanks(T, Next.End).isLetter();
-  // a given name ends the author before it: "Kurz, Matthias 2015: Title"
-  return Label || YearTitle || IsGivenName(nameCore(Before)) || QStringView(u".,)").contains(Before.back()) ||
+  // a given name ends the author before it: "Kurz, Matthias 2015: Title", "Pruitt, Loretta 2019: Title"
+  qsizetype SurnameEnd = Start;
+  while (SurnameEnd > 0 && T[SurnameEnd - 1] == u' ') --SurnameEnd;
+  qsizetype Surname = SurnameEnd;
+  while (Surname > 0 && T[Surname - 1] != u' ' && T[Surname - 1] != u'/') --Surname;
+  // (not a title's first word before its subtitle: "Anon, Influenza 1918: lessons")
+  const bool Inverted = SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper() &&
+                        Before.front().isUpper() && std::all_of(Before.begin(), Before.end(), isWordChar) &&
+                        Next.At < Next.End && T[Next.At].isUpper();
+  return Label || YearTitle || Inverted || IsGivenName(nameCore(Before)) ||
+         QStringView(u".,)").contains(Before.back()) ||
          std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
 }
 
@@ -1371,7 +1380,7 @@ TCitationParts citationParts(const String& T) {
   if (Corporate > 0 && (T[Corporate - 1] == u'.' || T[Corporate - 1] == u':'))
     return partsFromTitle(T, wordAt(T, Start), Start);
   bool Vancouver = false;
-  bool AfterSurname = false;       // after a capitalised word: "Smith" of "Smith JM,"
+  bool AfterSurname = false;       // after a capitalised word, no initial: "Smith" of "Smith JM,", not "J" of "J E,"
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
@@ -1406,7 +1415,7 @@ TCitationParts citationParts(const String& T) {
     AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
     AfterJoiningWord =
         JoinsLast || Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
-    AfterSurname = Word.front().isUpper() && Word.back().isLetter();
+    AfterSurname = Word.size() > 1 && Word.front().isUpper() && Word.back().isLetter();
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
     AfterInitials = Initials;
     const TWord Next = wordAt(T, W.End);

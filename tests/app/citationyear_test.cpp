@@ -659,6 +659,18 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an access date after a German word",
        "Kingsley, Rebecca: How to read a forest plot, Evidence Matters [online], 29.2.2016, "
        "Online im Internet: https://example.org/forest-plots (besucht am 1.8.2022).", 2016},
+      {"bare initials after a surname's comma",
+       "Whitaker, J E, Jr. and Pruitt, L (2019). Firearm injuries, 1999 to 2017. "
+       "Annals of Emergency Medicine, 74(3): 333-341.", 2019},
+      {"an inverted name before an author year's colon",
+       "Whitaker, James E./Pruitt, Loretta 2019: Firearm injuries, 1999 to 2017. "
+       "In: Annals of Emergency Medicine 74(3), 333-341.", 2019},
+      {"a title's first word before its subtitle's colon",
+       "Anon, Influenza 1918: lessons for pandemic planning, "
+       "Bulletin of the World Health Organization, 86 (9) 2008 657-658.", 2008},
+      {"an access date after a French word in the feminine",
+       "NICE. Chronic cough in adults, London, NICE, 2024, https://www.nice.org.uk/guidance/ng250 "
+       "(Page consult\xc3\xa9" "e le 3 f\xc3\xa9vrier 2025).", 2024},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -20,6 +20,11 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/gdiplus.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/windowing/hwnd.h"
+
+#include <QBackingStore>
+#include <QPainter>
+#include <QWidget>
 
 TfmShow* fmShow = nullptr;
 
@@ -302,6 +307,25 @@ TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) {
   SetClientWidth(ClientW);
   SetClientHeight(ClientH);
   SetActiveControl(dbmSource);
+}
+
+void TfmShow::PrepareFirstShow() {
+  if (Visible()) return;
+  // The window system's window, made unmapped, and the toolkit's image of it
+  // at the size it shows at, every page written once: the first showing
+  // finds both and only paints.
+  QWidget* Window = FindWindowObject(Handle())->Widget();
+  Window->winId();
+  QBackingStore* Image = Window->backingStore();
+  const QRect Whole(QPoint(0, 0), Window->size());
+  Image->resize(Whole.size());
+  Image->beginPaint(Whole);
+  QPainter(Image->paintDevice()).fillRect(Whole, Qt::white);
+  Image->endPaint();
+  // Every control as it would show, into a bitmap that is then dropped.
+  TBitmap Scratch;
+  Scratch.SetSize(Width(), Height());
+  PaintTo(Scratch.Canvas(), 0, 0);
 }
 
 void TfmShow::createToolBars() {

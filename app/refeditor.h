@@ -112,6 +112,13 @@ public:
   // ---- fields
   String CurrYear;  // data_make when the window was shown
 
+  // Readies the hidden window for its first showing, run once the start is
+  // on the screen: the toolkit's window and its image of the window's size,
+  // whose fresh pages cost a first showing most of its time, and the faces,
+  // glyphs and pictures of the controls, painted once where nothing shows.
+  // Nothing shows or moves, the focus stays.
+  void PrepareFirstShow();
+
   // ---- the window (refeditorcommands.cpp)
   // The journal list, cboxTypeChange at its first item, the shared open
   // dialog's folder, title and filter.

@@ -24,20 +24,28 @@
 // memory with the rows shown.
 //
 // Each round sets the window pixels aside as the program's start does
-// (ReservePixelMemory, app/startup.h).
+// (ReservePixelMemory, app/startup.h), and readies the editor as the start
+// does once the main window shows (TfmShow::PrepareFirstShow).
 //
 // Measured in the RelWithDebInfo tree, medians of three rounds, 100,000 /
 // 1,000,000 references, on a loaded machine.  Offscreen: the question of a
-// removal 0.015 / 0.014 ms after the command (later ones 0.009 / 0.004 ms;
-// resident 1.00x); the editor's first open 14 / 12 ms, later ones 1.6 / 1.9
-// ms (1.03x); the editor of a new reference 13 / 13 ms, later ones 3.8 /
-// 3.4 ms (1.03x).  The shipped program: first F4 44 / 27 ms, later 10 / 10
-// ms; first Ins 32 / 35 ms, later 10 / 11 ms (1.04x).  What the first open
-// does beyond the later ones is the editor window's making and first whole
-// paint, the same at any catalog size: every control painted once, where a
-// later open repaints only what changed, and 600 fresh pages, nearly all of
-// them the toolkit's own image of the editor's window, which the reserve
-// cannot hold (at about 10 us a page on this virtual machine).  Before the
+// removal 0.018 / 0.021 ms after the command (later ones 0.003 ms;
+// resident 1.00x), microseconds of code run for the first time; the
+// editor's first open 5.1 / 3.3 ms, later ones 1.6 / 1.3 ms (2.6x / 2.5x,
+// resident 1.00x); the editor of a new reference 5.2 / 5.2 ms, later ones
+// 2.6 / 2.7 ms (2.0x, 1.01x).  The shipped program: first F4 21 / 18 ms,
+// later 9.6 / 10.5 ms (2.1x / 1.7x); first Ins 22 / 26 ms, later 11.5 / 12
+// ms (1.9x / 2.1x; resident 1.00x).  What the first open still does beyond
+// the later ones is every control painted once into its own image (a
+// window coming into view is painted whole; a later open repaints only
+// what changed).
+//
+// Before the editor was readied at the start, the first open took 11 / 14
+// ms offscreen (later 1.7 / 2.2 ms, 6.6x / 6.5x) and the new reference's 17
+// / 15 ms (4.5x), 600 fresh pages each, nearly all of them the toolkit's
+// own image of the editor's window, which the reserve cannot hold (at about
+// 10 us a page on this virtual machine); the shipped program's first F4 31
+// / 35 ms (3.2x / 3.5x), first Ins 34 / 34 ms (2.6x / 3.1x).  Before the
 // reserve the editor's own images were 1,100 fresh pages more, and the
 // first open took 25 / 20 ms offscreen, F4 73 / 41 ms and Ins 42 / 50 ms
 // shipped.  Closing the editor of a new reference refreshes the list, which
@@ -191,6 +199,8 @@ TRound runRound(const char* Use) {
   Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
   startMainWindow();
   Application->CreateForm(fmShow);
+  // As the program's start does once its main window shows.
+  fmShow->PrepareFirstShow();
   TRound Round;
   Round.ShownMb = residentMegabytes();
   const TUse First = timedUse(Use, 0);

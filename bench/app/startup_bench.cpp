@@ -18,16 +18,27 @@
 // starts): it reaches main() 5 ms after the plain window does (relocating
 // its own pointers takes 2.1 ms against 1.4; packed as RELR they took as
 // long, since the pages they write are written either way); its units start
-// in 14 ms, 9 of them the grid library's pictures and texts, which the main
-// window's grids read as they are made; the splash takes 33 ms, much of it
-// the font database and the measuring of the user-interface faces, which
-// the first text needs anyway; the main window is made in 20 ms and the
-// windows made hidden beside it in 17 (the search window 7 with its first
-// query, the editor 4.5, the chart 3); its first paint takes 37 ms, of which
-// making the window images took 20 before the pixel reserve
-// (ReservePixelMemory) and 4 with it.  Measured on a loaded machine, medians
-// of three runs, sample / 100,000 references: 1.96x / 2.36x before the
-// reserve, 1.91x / 1.88x with it.
+// in 12-14 ms, 9 of them the grid library's pictures and texts, which the
+// main window's grids read as they are made; the splash takes 30-33 ms, two
+// thirds of it the font map's first use (the font database and the
+// measuring of the user-interface faces), which the first text needs
+// anyway, and its window is shown but never painted on the screen; the main
+// window is made in 14-20 ms, shown in 10 and painted first in 12-20, much
+// of that the grids' paint buffers, fresh memory; making the window images
+// took 20 ms before the pixel reserve (ReservePixelMemory) and 4 with it.
+// Measured on a loaded machine, medians of three runs, sample / 100,000
+// references: 1.96x / 2.36x before the reserve, 1.91x / 1.88x with it.
+//
+// The windows made hidden beside the main window (17-25 ms: the search
+// window 7 with its first query, the editor 4.5, the chart 3) are made in
+// the first idle moment after its first picture, or first by a command
+// taken sooner, and the reference editor is readied for its first showing
+// in the next (23 ms, none of it before the picture).  Two runs each on a
+// loaded machine, sample / 100,000 references: 1.77x / 2.31x and
+// 2.01x / 2.05x before (183 / 217 ms beside 104 / 94), 1.78x / 1.84x and
+// 1.65x / 1.91x after (164 / 187 ms and 156 / 176 ms beside 92-102); under
+// the window manager 1.91x / 2.25x before, 1.63x / 1.95x and 1.80x / 2.17x
+// after.
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"

@@ -17,8 +17,12 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/os/recordingshell.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <functional>
 #include <set>
@@ -272,6 +276,46 @@ TEST_F(RefEditorTest, TheMainWindowsEditCommandsOpenTheEditorOnTheCurrentRow) {
   ASSERT_TRUE(list()->IsEmpty());
   test::ModalScript NothingOpens;
   pressKey(gdi::VK_F4);
+}
+
+// The editor readied as the start readies it shows nothing, moves neither
+// the focus nor the main window's picture, and its first open then shows
+// what the first open of an editor never readied shows.
+TEST_F(RefEditorTest, ReadyingTheEditorShowsNothingAndItsFirstOpenLooksTheSame) {
+  launch();
+  const auto firstOpen = [] {
+    test::ModalScript Script;
+    QImage Picture;
+    Script.Then([&](TModalRequest&) {
+      Application->ProcessMessages();
+      Picture = FindWindowObject(fmShow->Handle())->Widget()->grab().toImage();
+      press(fmShow->tbtnExit);
+    });
+    pressKey(gdi::VK_F4);
+    EXPECT_EQ(Script.Remaining(), 0);
+    return Picture;
+  };
+  const QImage NeverReadied = firstOpen();
+  fmShow->Free();
+  Application->CreateForm(fmShow);
+  const QImage MainBefore = test::WindowImage(fmMain).copy();
+  TWinControl* const Focused = Screen->ActiveControl();
+  const auto shownWindows = [] {
+    int Shown = 0;
+    for (const QWidget* Window : QApplication::topLevelWidgets()) Shown += Window->isVisible();
+    return Shown;
+  };
+  const int ShownBefore = shownWindows();
+  fmShow->PrepareFirstShow();
+  EXPECT_FALSE(fmShow->Visible());
+  EXPECT_EQ(shownWindows(), ShownBefore);
+  EXPECT_EQ(Screen->ActiveControl(), Focused);
+  EXPECT_EQ(test::WindowImage(fmMain), MainBefore);
+  const QImage Readied = firstOpen();
+  const QString Kept = SaveForReview(Readied, QStringLiteral("refeditor-readied-first-open.png"));
+  EXPECT_EQ(Readied, NeverReadied)
+      << Kept.toStdString() << " beside "
+      << SaveForReview(NeverReadied, QStringLiteral("refeditor-first-open.png")).toStdString();
 }
 
 // Ins makes the new row inside the editor's level: no other connection sees

@@ -34,9 +34,12 @@ constexpr Integer BadgeFontSize = 6;
 
 Integer towards(Integer P1, Integer P2, double F) { return P1 + Integer(std::trunc((P2 - P1) * F)); }
 
+// The size goes its own way rather than with the far edges: rounded apart,
+// those would size the picture up and down by a pixel, each time painting
+// it again.
 TRect towards(const TRect& From, const TRect& To, double F) {
-  return TRect{towards(From.Left, To.Left, F), towards(From.Top, To.Top, F), towards(From.Right, To.Right, F),
-               towards(From.Bottom, To.Bottom, F)};
+  return Bounds(towards(From.Left, To.Left, F), towards(From.Top, To.Top, F), towards(From.Width(), To.Width(), F),
+                towards(From.Height(), To.Height(), F));
 }
 
 // A slide steps once a frame of a 60 Hz display, as often as a screen shows

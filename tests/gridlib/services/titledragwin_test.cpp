@@ -168,6 +168,34 @@ TEST_F(TitleDragWinTest, TheSlidesStepOnTheClockAndEndAtTheirTargets) {
   EXPECT_GT(Win->Left(), Target.Left);
 }
 
+// The picture sizes from the title's size to its own and never back: a
+// long way and two pixels wider, its far edges, rounded apart, would widen
+// and narrow it in turn, each time painting the title again.
+TEST_F(TitleDragWinTest, ASlideSizesThePictureOneWayOnly) {
+  test::TStepClock Clock;
+  TClockScope Scope(Clock);
+  TSize Last{60, 20};
+  int Backs = 0;
+  const auto sizedBack = [&](bool Growing) {
+    const TSize Now{Win->Width(), Win->Height()};
+    if (Growing ? Now.cx < Last.cx || Now.cy < Last.cy : Now.cx > Last.cx || Now.cy > Last.cy) ++Backs;
+    Last = Now;
+  };
+  const TRect Target = Bounds(200, 160, 62, 22);
+  showAt(Target);
+  ASSERT_TRUE(advanceUntil([&] {
+    sizedBack(/*Growing=*/true);
+    return Win->AlphaBlendValue() == 255;
+  }));
+  EXPECT_EQ(Win->BoundsRect(), Target);
+  Win->HideAnimated(Bounds(100, 100, 60, 20));
+  ASSERT_TRUE(advanceUntil([&] {
+    sizedBack(/*Growing=*/false);
+    return !Win->Visible();
+  }));
+  EXPECT_EQ(Backs, 0);
+}
+
 // The mouse moving on while the picture slides in heads the slide for the
 // new place, and the marker for the new drop place.
 TEST_F(TitleDragWinTest, AMoveWhileThePictureSlidesInRetargetsTheSlide) {

@@ -92,9 +92,10 @@ private:
 
   void makeTranslucent(const QSize& Window);
   void makeOpaque(const QRect& Window, bool Shown);
-  // Where the strip Beneath (screen rectangle OnScreen) lies over the band
-  // kept from before, that band's picture of what lay beneath.
-  void keepFromBefore(QImage& Beneath, const QRect& OnScreen) const;
+  // Where the strip Beneath (screen rectangle OnScreen) lies over Kept, the
+  // band's pixels from before that still show (screen coordinates), that
+  // band's picture of what lay beneath.
+  void keepFromBefore(QImage& Beneath, const QRect& OnScreen, const QRegion& Kept) const;
 
   bool FTranslucent;
   std::vector<TStrip> FStrips;

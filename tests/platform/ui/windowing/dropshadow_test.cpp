@@ -1,7 +1,7 @@
 // The drop shadow's band, read from a plain widget the offscreen screen
 // shows beneath it: the shade of each band pixel, what a band moved over
-// its own old place keeps, reads and leaves out, and when a shadowed window
-// reads what it left out.
+// its own old place keeps, reads and leaves out, what it reads at rest, and
+// when a shadowed window reads what it left out.
 #include "platform/ui/windowing/dropshadow_p.h"
 
 #include "platform/ui/windowing/msgqueue.h"
@@ -169,6 +169,38 @@ TEST(DropShadowTest, MovedOverItsOldPlaceTheBandReadsOnlyWhatTheScreenShows) {
   for (const Case& C : {Case{"bottom strip over the first place, at rest", 60, 62, 99},
                         Case{"bottom strip right of the first place, at rest", 120, 62, 104}})
     check(Shadow, C);
+}
+
+// Moved 4 left and 10 up, both strips lie partly over the window's old
+// place and partly not.  What lies beneath turns grey before the move and
+// darker grey before the window rests: the pixels read or kept at the move
+// keep what they showed then (the screen there shows the band itself, not
+// what lies beneath), and only the ones left out read the darker grey.
+TEST(DropShadowTest, AtRestTheBandReadsOnlyWhatItLeftOut) {
+  TBeneath Beneath;
+  ASSERT_TRUE(Beneath.SetColor(Qt::white));
+  TDropShadow Shadow(false);
+  Shadow.Place(QRect(100, 100, 120, 60), /*Shown=*/false);
+  ASSERT_TRUE(Beneath.SetColor(QColor(128, 128, 128)));
+  Shadow.Place(QRect(96, 90, 120, 60), /*Shown=*/true);
+  ASSERT_TRUE(Beneath.SetColor(QColor(64, 64, 64)));
+  Shadow.ReadLeftOut();
+  struct Case {
+    const char* Where;
+    int X, Y;   // widget coordinates of the moved window
+    int Shade;  // the colour read, shaded
+  } Cases[] = {
+      {"right strip above the old place, read at the move", 120, 6, 112},
+      {"right strip's outer column over the old band, kept white", 124, 30, 235},
+      {"right strip over the old place, read at rest", 120, 30, 40},
+      {"bottom strip over the old place, read at rest", 60, 62, 49},
+  };
+  EXPECT_FALSE(Shadow.LeavesOut());
+  const QImage Painted = painted(Shadow, QSize(120, 60));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    EXPECT_EQ(Painted.pixel(C.X, C.Y), qRgb(C.Shade, C.Shade, C.Shade));
+  }
 }
 
 // A shadowed window reads the band it left out on the house clock, as every

@@ -894,8 +894,14 @@ bool closesAfterVolume(const String& T, qsizetype At) {
     AfterVolume = VolumeDigits > 0 && VolumeDigits <= YearDigits &&
                   QStringView(T).sliced(VolumeEnd - VolumeDigits, VolumeDigits).toInt() < yearAt(T, At);
   }
-  if (afterBlanks(T, Close) == u',' && isDigit(afterBlanks(T, T.indexOf(u',', Close) + 1)) && !AfterVolume)
-    return false;
+  if (afterBlanks(T, Close) == u',' && !AfterVolume) {
+    // the pages after the comma, with their label too: "115 (1987), pp. 34-37"
+    const qsizetype Label = blanksEnd(T, T.indexOf(u',', Close) + 1);
+    constexpr qsizetype LabelReach = 8;
+    qsizetype Page = Label;
+    while (Page < T.size() && Page - Label < LabelReach && !isDigit(T[Page])) ++Page;
+    if (Page < T.size() && isDigit(T[Page]) && (Page == Label || afterPageLabel(T, Page))) return false;
+  }
   // a volume and its issue, or a page range: "40/8 (2014)", "2089–2097 (2015)"
   if (Digits > 0 && NumberAt > 1 && (T[NumberAt - 1] == u'/' || isDash(T[NumberAt - 1])) &&
       isDigit(T[NumberAt - 2]))
@@ -1105,6 +1111,12 @@ bool separatesTitle(const String& T, TWord W) {
   return W.End == W.At + 1 && (isDash(T[W.At]) || T[W.At] == u'.' || T[W.At] == u'=');
 }
 
+// Whether the word W is a month's name closed by Close, after the year it
+// dates: "(2022 Mar) Global", "2022 Mar. Global".
+bool closesMonth(const String& T, TWord W, QChar Close) {
+  return W.End > W.At + 1 && T[W.End - 1] == Close && isMonthName(QStringView(T).sliced(W.At, W.End - 1 - W.At));
+}
+
 // Where the year of an author-year citation stands in the word W, closed as
 // those styles write it: "(2015)", "2009.", "(2019a).", "2011b.",
 // "(1989-90)", "2015,", "2020:"; or after names, bare before the title's
@@ -1123,6 +1135,7 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
     const TWord Next = wordAt(T, W.End);
     if (Next.At == Next.End) return -1;
     if (Next.End == Next.At + 1 && T[Next.At] == u':') return At;
+    if (closesMonth(T, Next, At > W.At ? u')' : u'.')) return At;
     // the original's year after the edition's: "Fairbairn A. 1987 (1910). Lectures"
     if (T[Next.At] == u'(' && digitsAt(T, Next.At + 1) == YearDigits && Next.At + 1 + YearDigits < T.size() &&
         T[Next.At + 1 + YearDigits] == u')')
@@ -1297,13 +1310,13 @@ qsizetype sourceAfterTitle(const String& T, TWord Title) {
 // "Baas, N.A., Rognes, J.: 2019 ESC Guidelines", "J. Knuuti, W. Wijns, 2019
 // ESC Guidelines"),
 // not after a name without one ("Ferreira, A. L., and M. Kurz 2015") nor
-// before a quoted title ("Ashworth, G. 2014 “Informed consent") or a sign
-// alone ("ASHWORTH G., 2014 - Informed").
+// before a quoted title ("Ashworth, G. 2014 “Informed consent"), a sign
+// alone ("ASHWORTH G., 2014 - Informed") or its month ("2022 Mar. Global").
 bool mayOpenTitle(const String& T, TWord W) {
   const TWord Next = wordAt(T, W.End);
   const QChar Before = beforeBlanks(T, W.At);
   return QStringView(u".:,").contains(Before) && !(Next.At < Next.End && opensQuotation(T[Next.At])) &&
-         !separatesTitle(T, Next);
+         !separatesTitle(T, Next) && !closesMonth(T, Next, u'.');
 }
 
 // The parts of T whose author list ends with the word W, an author-year

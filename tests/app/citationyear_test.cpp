@@ -671,6 +671,15 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an access date after a French word in the feminine",
        "NICE. Chronic cough in adults, London, NICE, 2024, https://www.nice.org.uk/guidance/ng250 "
        "(Page consult\xc3\xa9" "e le 3 f\xc3\xa9vrier 2025).", 2024},
+      {"a corporate author's year with its month",
+       "53 World Health Organization. 2022 Mar. Global tuberculosis report 2021. "
+       "Geneva: World Health Organization.", 2022},
+      {"a corporate author's year with its month in parentheses",
+       "World Health Organization. (2022 Mar) Global tuberculosis report 2021. "
+       "Geneva. Report No.: WHO/UCN/TB/2021.3.", 2022},
+      {"an issue's number in the year range before labelled pages",
+       "Greaves, H. Pressure ulcer prevention on the medical ward: an audit. "
+       "Nursing Times, 2019, 115 (1987), pp. 34-37.", 2019},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -1081,9 +1081,15 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   const bool Inverted = SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper() &&
                         Before.front().isUpper() && std::all_of(Before.begin(), Before.end(), isWordChar) &&
                         Next.At < Next.End && T[Next.At].isUpper();
+  // a name in capitals, not a title in capitals going on: "ANON 2015: Title", not "INFLUENZA 1918: LESSONS"
+  const auto capitals = [](QStringView W) {
+    return std::none_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
+  };
+  const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
+  const bool TitleInCapitals = NextWord.size() > 1 && NextWord[0].isLetter() && NextWord[1].isLetter() &&
+                               capitals(NextWord);
   return Label || YearTitle || Inverted || IsGivenName(nameCore(Before)) ||
-         QStringView(u".,)").contains(Before.back()) ||
-         std::none_of(Before.begin(), Before.end(), [](QChar C) { return C.isLower(); });
+         QStringView(u".,)").contains(Before.back()) || (capitals(Before) && !TitleInCapitals);
 }
 
 // Where the year begins of an author-year date in parentheses that opens
@@ -1150,8 +1156,9 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I) {
-    // the title's quotation glued to the year: "(2019)‘Isolation"
-    if (I > End && opensQuotation(T[I])) break;
+    // the title's quotation glued to the year, or a capital after its period: "(2019)‘Isolation",
+    // "2016.How to", "2016.February 29."
+    if (I > End && (opensQuotation(T[I]) || (T[I - 1] == u'.' && T[I].isUpper()))) break;
     if (!Closers.contains(T[I])) return -1;
   }
   // a volume before its pages: "Biochimica et Biophysica Acta 1850, 2089 (2015)"
@@ -1395,6 +1402,7 @@ TCitationParts citationParts(const String& T) {
   bool Vancouver = false;
   bool AfterSurname = false;       // after a capitalised word, no initial: "Smith" of "Smith JM,", not "J" of "J E,"
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."
+  bool AfterGivenName = false;     // after a known given name: "Michael" of "Michael D. Rawlinson"
   bool AfterInitials = false;
   bool InitialsFirst = true;       // the last initials began an author: "J." of "J. Smith"
   bool SignSeen = false;           // an author's sign or initials: "Smith," or "J."
@@ -1421,14 +1429,16 @@ TCitationParts citationParts(const String& T) {
     // initials after a sign or a joining word begin the next author: "Petrescu, I., A. Holm", "A. & C. Ortiz"
     // "A.L./M." ends one author and begins the next with initials
     const bool NextBySlash = Initials && Word.indexOf(u'/') > 0;
+    // a known given name before them writes the initials of the middle: "Michael D. Rawlinson"
     if (Initials && (!AfterInitials || AfterAuthorSign || AfterJoiningWord))
-      InitialsFirst = NextBySlash || (!Glued && !AfterSurname && !AfterSurnameComma);
+      InitialsFirst = NextBySlash || (!Glued && (!AfterSurname || AfterGivenName) && !AfterSurnameComma);
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
     AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
     AfterJoiningWord =
         JoinsLast || Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
     AfterSurname = Word.size() > 1 && Word.front().isUpper() && Word.back().isLetter();
+    AfterGivenName = AfterSurname && IsGivenName(Word);
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
     AfterInitials = Initials;
     const TWord Next = wordAt(T, W.End);

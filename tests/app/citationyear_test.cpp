@@ -680,6 +680,18 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an issue's number in the year range before labelled pages",
        "Greaves, H. Pressure ulcer prevention on the medical ward: an audit. "
        "Nursing Times, 2019, 115 (1987), pp. 34-37.", 2019},
+      {"a title in capitals before its subtitle's colon",
+       "INFLUENZA 1918: LESSONS FOR PANDEMIC PLANNING. Bulletin of the World Health "
+       "Organization, v. 86, n. 9, p. 657-658, 2008.", 2008},
+      {"a name in capitals before an author year's colon, a title's article after it",
+       "Hartono B, Suryani D 2021: A low-cost sensor. "
+       "Journal of Physics: Conference Series, 1880, 012001.", 2021},
+      {"a title glued to the author year's period",
+       "Centers for Disease Control and Prevention. 2019.Measles cases and outbreaks 2023."
+       "CDC.Accessible athttps://www.cdc.gov/measles.Captured on12 May 2023", 2019},
+      {"a known given name before the middle initial",
+       "Michael D. Rawlinson and Ifeoma Achebe, 2005. Clinical pharmacology 2000: a "
+       "handbook, 3rd ed., Edinburgh: Churchill Livingstone.", 2005},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

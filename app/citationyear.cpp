@@ -97,13 +97,14 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower
 // case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones",
-// "Smith a Jones", "Smith i Jones", and the marks of authors left out:
-// "Smith, A. \u2026 Ueda, A.", "SMITH A. \u7b49", "et alii", "y otros",
-// "and others", "vd.".
+// "Smith a Jones", "Smith i Jones", "Smith \u0648 Jones", "Smith dan Jones",
+// and the marks of authors left out: "Smith, A. \u2026 Ueda, A.", "SMITH A.
+// \u7b49", "et alii", "y otros", "and others", "vd.".
 constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
     u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648", u"dan"};
+    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd",
+    u"\u0648", u"dan"};
 
 // The words that join the last author in some languages and are common
 // title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,

@@ -1519,10 +1519,16 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
     const qsizetype Number = blanksEnd(Text, After + 1);
     Numbers = !afterBlanks(Text, Number + digitsAt(Text, Number)).isLetter();
   }
-  if (!Plausible.Holds(yearAt(Text, Place)) && Numbers)
-    if (const qsizetype Later = firstYearAt(Text, Plausible, isYearPlace, Place + YearDigits);
-        Later >= 0 && (Text[After] != u',' || !endsAsPageAfterVolume(Text, After + 1, Later)))
-      return Later;
+  if (!Plausible.Holds(yearAt(Text, Place)) && Numbers) {
+    // at a year's place, else alone: "Subjects 1850, 2089–2097, 2015" (not the page right after it
+    // that ends the text, "Acta, 1975, 1998")
+    qsizetype Later = firstYearAt(Text, Plausible, isYearPlace, Place + YearDigits);
+    if (Later < 0)
+      if (const qsizetype Alone = firstYearAt(Text, Plausible, standsAlone, Place + YearDigits);
+          Alone != blanksEnd(Text, After + 1) || blanksEnd(Text, Alone + YearDigits) < Text.size())
+        Later = Alone;
+    if (Later >= 0 && (Text[After] != u',' || !endsAsPageAfterVolume(Text, After + 1, Later))) return Later;
+  }
   // a volume and the year after it: "Conference Series, 1880, 2021, p. 012001", "Cardiology 2019, 2020, 7012345"
   const qsizetype Next = Place + YearDigits + 1;
   if (Next < Text.size() && Text[Next - 1] == u',' && digitsAt(Text, Next + 1) == YearDigits && Text[Next] == u' ') {

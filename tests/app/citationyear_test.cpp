@@ -692,6 +692,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a known given name before the middle initial",
        "Michael D. Rawlinson and Ifeoma Achebe, 2005. Clinical pharmacology 2000: a "
        "handbook, 3rd ed., Edinburgh: Churchill Livingstone.", 2005},
+      {"an old volume, its pages and the year that ends the text",
+       "Ferreira AL, Kurz M. Mitochondrial permeability transition. "
+       "Biochimica et Biophysica Acta 1850, 2089-2097, 2015", 2015},
+      {"an old year and the first page that ends the text",
+       "Abernathy/S\xc3\xb8rensen/Vaughan, Serum digoxin concentrations and toxicity in "
+       "general practice, 1975, 1998", 1975},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -111,9 +111,11 @@ void TGridDragBoxEh::Paint() {
 // ---------------------------------------------------------------------------
 // TGridDragFormEh
 
+// A slide sets the value at every step: the window's layering is applied
+// again only when AlphaBlend comes on, not once more for nothing.
 void TGridDragFormEh::SetAlphaBlendValue(Byte Value) {
   TPopupInactiveFormEh::SetAlphaBlendValue(Value);
-  if (Value != 255) SetAlphaBlend(true);
+  if (Value != 255 && !AlphaBlend()) SetAlphaBlend(true);
 }
 
 void TGridDragFormEh::MoveToFor(TPoint NewPos) { SetBounds(NewPos.X, NewPos.Y, Width(), Height()); }

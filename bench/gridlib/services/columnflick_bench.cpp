@@ -23,14 +23,24 @@
 //   after the release beside 0.81-1.04 ms (1.35-1.44 times; the goal,
 //   151.1-151.3 ms), 4.3-7.4 ms CPU beside 1.5-2.7 ms (2.73-2.99 times).
 //   Without the slides (both times 0) the grid's flick costs 1.26-1.33
-//   times the table view's.  The slides' 13 or so steps a flick (the slide
-//   in ends at the release) cost about 0.3 ms each: three fifths go to the
-//   picture's drop shadow, made again where the picture moved (its two
-//   strips read from the screen again, half of that, then shaded and the
-//   mask set), a quarter to moving the marker window with it, the rest to
-//   the picture's own move; and a step that changes the picture's size
-//   (its edges round apart, so its width changes by a pixel now and then)
-//   paints the title again.
+//   times the table view's;
+// - the picture sized one way only during a slide (its edges rounded
+//   apart had sized it up and down, each time painting the title again),
+//   and its shadow reading only the band's new pixels, in one grab a step:
+//   eleven runs interleaved with eleven of the code before, stderr
+//   discarded, on a machine whose load doubled both sides' times in most
+//   of them: painted 1.24-2.03 ms after the release beside 1.01-1.67 ms
+//   (1.19-1.31 times), 6.3-12.0 ms CPU beside 2.5-5.4 ms: 2.18-2.51 times
+//   (median 2.25), where the code before cost 2.40-2.69 times (median
+//   2.50).  Of the grid's flick the slides' 16 or so steps still cost
+//   about 0.15-0.2 ms each: a third the shadow (two thirds of it the one
+//   screen grab, here the offscreen screen composing the top levels), a
+//   fifth setting the window's mask to the band's pixels known (the
+//   pixels over the picture's old places change at every step), a sixth
+//   moving the marker, the rest the fade and the move; then the paint of
+//   the band, and the window system's events of the two moved windows.
+//   The press shows the picture (about half of its cost), the release
+//   ends one slide and starts the other.
 #include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"

@@ -922,6 +922,14 @@ bool inWordParentheses(const String& T, qsizetype At) {
 // Whether the year at At stands in parentheses within a title, a word
 // before it and a subtitle in lower case after it: "the Helsinki
 // Declaration (1964): a review", not "Kurz, Matthias (2015): Mitochondrial".
+// Whether the year at At stands in parentheses after a title's word and
+// before its part's sign: "Lectures on tropical diseases (1910), New York".
+bool closesTitleWithOriginal(const String& T, qsizetype At) {
+  const qsizetype Close = At + YearDigits;
+  return inWordParentheses(T, At) && Close + 1 < T.size() && T[Close] == u')' &&
+         (T[Close + 1] == u',' || T[Close + 1] == u'.');
+}
+
 bool inTitleParentheses(const String& T, qsizetype At) {
   if (!inWordParentheses(T, At)) return false;
   const qsizetype Close = At + YearDigits;
@@ -1507,6 +1515,12 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
     // Helsinki Declaration (1964): a review, J Med Ethics 40, 2014, 515-520"
     for (const TYearTest Test : {isYearPlace, standsAlone})
       if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
+  } else if (closesTitleWithOriginal(Text, Place)) {
+    // the original's year after a title gives way to the edition's after it, outside parentheses
+    // (a date's or a translation's): "Lectures on tropical diseases (1910), New York: Dover, 1987."
+    const TYearSpan Edition{yearAt(Text, Place) + 1, Any.Highest};
+    const qsizetype Later = firstYearAt(Text, Edition, isYearPlace, Place + YearDigits);
+    if (Later >= 0 && !withinParentheses(Text, Later)) return Later;
   }
   // an old number followed by its issue or pages, and the year at its place after them: "Subjects.
   // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015", "Subjects 1850, 10, 2015, pp. 2089"
@@ -1948,6 +1962,7 @@ Integer CitationYear(const String& Text, const String& DoiResolverPrefix, Intege
   const qsizetype LaterAt = firstWordAt(Words, OtherEditionList);
   if (LaterAt < 0) return publicationYear(Words, String(), Addresses, CurrentYear);
   if (citesReprint(Words, LaterAt))
-    if (const Integer Year = firstYear(Words, {EarliestYear, CurrentYear + 1}, isYearPlace, LaterAt)) return Year;
+    for (const TYearTest Test : {isYearPlace, mayBeYear})
+      if (const Integer Year = firstYear(Words, {EarliestYear, CurrentYear + 1}, Test, LaterAt)) return Year;
   return publicationYear(Words.left(LaterAt), Words.mid(LaterAt), Addresses, CurrentYear);
 }

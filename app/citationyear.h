@@ -57,11 +57,14 @@
 //      "(2015/10)", ". (2015) Biochimica" between the title and the
 //      journal, before its volume and slash after a journal's name
 //      ("Circulation 2018/138, afl. 13"); never after a volume's or an
-//      issue's label ("Vol. 1987", "No. 1987"), and a year in parentheses after a volume and
-//      its pages wins over the volume ("1850, 2089 (2015)").  One in the
-//      title counts here where the text shows no other place, and it beats a number
-//      elsewhere, in a count or a later date ("(1978). Outcomes in 2000
-//      patients");
+//      issue's label ("Vol. 1987", "No. 1987"); a year in parentheses
+//      after a volume and its pages wins over the volume ("1850, 2089
+//      (2015)"), and an original's year in parentheses after a title
+//      gives way to a later edition's at a year's place outside
+//      parentheses ("Lectures (1910), New York: Dover, 1987.").  One in
+//      the title counts here where the text shows no other place, and it
+//      beats a number elsewhere, in a count or a later date ("(1978).
+//      Outcomes in 2000 patients");
 //   4. else, of the numbers of the last 40 years up to next year, the
 //      first that stands alone, else the first that stands alone with a
 //      date, a range or a publisher ("29/10/2010", "1989-90", "London, 1998:

@@ -487,6 +487,15 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"the original's year after its label",
        "Fairbairn A. 1987 Lectures on tropical diseases. Dover Publications, New York,. "
        "(Original work published 1910)", 1987},
+      {"an original's year in parentheses after the title, the edition's after the publisher",
+       "Fairbairn Archibald, Lectures on tropical diseases (1910), New York, "
+       "Dover Publications, 1987.", 1987},
+      {"a date in parentheses after a work's own year",
+       "Kingsley, R., \xe2\x80\x9cHow to Read a Forest Plot,\xe2\x80\x9d Evidence Matters (2016), "
+       "https://example.org/forest-plots (Aug. 1, 2022).", 2016},
+      {"a reprint in parentheses named as the edition cited",
+       "Fairbairn, A. Lectures on Tropical Diseases, (1910. Reprint, "
+       "New York, 1987).", 1987},
       {"the original's year after the reprint's",
        "Fairbairn A. 1987 (1910). Lectures on Tropical Diseases. New York: Dover "
        "Publications", 1987},

@@ -89,10 +89,11 @@ constexpr std::initializer_list<QStringView> EditorMarks = {u"ed", u"eds", u"edi
 // The labels of pages, compared without case: "p. 27", "Pp. 2001–2009".
 constexpr std::initializer_list<QStringView> PageLabels = {u"p", u"pp", u"page", u"pages"};
 // The labels of a volume or an issue, compared without case: "Vol. 1987",
-// "V. 1850", "Bd. 12", "Т. 17", "No. 1987", "n° 1987", "č. 1987".
+// "V. 1850", "Bd. 12", "Т. 17", "No. 1987", "n° 1987", "č. 1987", a series'
+// book's "bk. 2001", "zv. 2001", "Cilt 2001".
 constexpr std::initializer_list<QStringView> VolumeLabels = {
     u"vol", u"volume", u"v", u"bd", u"t", u"т", u"no", u"n", u"nr", u"n\u00b0", u"n\u00ba", u"n\u1d52", u"\u010d",
-    u"ro\u010d", u"jg", u"afl",
+    u"ro\u010d", u"jg", u"afl", u"zv", u"sv", u"bk", u"cilt",
     u"num", u"n\u00fam", u"issue", u"heft", u"\u2116"};
 // The words an author list writes in lower case, the particles of names
 // and the words that join names in the languages of the styles, in lower
@@ -1631,10 +1632,14 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
       // a number before the year that may open the title, followed by another,
       // is the source's volume: "Suryani D. 2021 A low-cost sensor. J Phys Conf
       // Ser 1880, 012001", "Demir, 2020 Takotsubo ... Case Rep Cardiol 2019: 7012345";
-      // one within a name at no year's place names a meeting: "Hoffmann K. 2013
-      // Sugammadex. In: Proceedings of the 2012 European Congress, pp. 112-118."
+      // one at no year's place within a name names a meeting, one opening a range is a
+      // page: "Hoffmann K. 2013 Sugammadex. In: Proceedings of the 2012 European Congress,
+      // pp. 112-118.", "Leclerc, A. 2012 Disorders. Pp. 2001–2009 in Textbook"
       const Integer Year = yearAt(Text, At);
-      return Year < AuthorYear && (beforeNumber(Text, At) || (!Placed && inName(Text, At))) ? AuthorYear : Year;
+      const qsizetype YearEnd = At + YearDigits;
+      const bool Range = YearEnd + 1 < Text.size() && isDash(Text[YearEnd]) && isDigit(Text[YearEnd + 1]);
+      const bool Other = !Placed && (inName(Text, At) || Range);
+      return Year < AuthorYear && (beforeNumber(Text, At) || Other) ? AuthorYear : Year;
     }
   }
   if (Parts.BareYear) {

@@ -707,6 +707,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an old year and the first page that ends the text",
        "Abernathy/S\xc3\xb8rensen/Vaughan, Serum digoxin concentrations and toxicity in "
        "general practice, 1975, 1998", 1975},
+      {"a series book's volume after its label",
+       "Oyelaran F, Brunner L. Isolation of tumour cells. In: Castillo R (Ed.) Circulating "
+       "tumor cells. New York: Humana; 2019; bk. 2001, 1-15.", 2019},
+      {"a bare author year before a chapter's pages in the year range",
+       "Leclerc, A. 2012 Disorders of calcium metabolism. Pp. 2001\xe2\x80\x93" "2009 in Textbook of "
+       "endocrinology, eds. B. Henderson, and R. Olsen. Philadelphia: Saunders.", 2012},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -29,16 +29,17 @@
 // Measured on a loaded machine, medians of three runs, sample / 100,000
 // references: 1.96x / 2.36x before the reserve, 1.91x / 1.88x with it.
 //
-// The windows made hidden beside the main window (17-25 ms: the search
-// window 7 with its first query, the editor 4.5, the chart 3) are made in
-// the first idle moment after its first picture, or first by a command
-// taken sooner, and the reference editor is readied for its first showing
-// in the next (23 ms, none of it before the picture).  Two runs each on a
-// loaded machine, sample / 100,000 references: 1.77x / 2.31x and
-// 2.01x / 2.05x before (183 / 217 ms beside 104 / 94), 1.78x / 1.84x and
-// 1.65x / 1.91x after (164 / 187 ms and 156 / 176 ms beside 92-102); under
-// the window manager 1.91x / 2.25x before, 1.63x / 1.95x and 1.80x / 2.17x
-// after.
+// The windows made hidden beside the main window cost 17-25 ms of it (the
+// search window 7 with its first query, the editor 4.5, the chart 3).  Made
+// in the first idle moment after the main window's first picture (or first
+// by a command taken sooner) the start measured 1.65x-1.78x / 1.84x-1.91x
+// (under the window manager 1.63x-1.80x / 1.95x-2.17x), but then in the
+// shipped program a click on the reference editor's Source arrow showed no
+// journal list (the type-ahead suite's drop-down case, with and without a
+// window manager; why is not yet known), so they are made before it again.  The editor is readied for its first showing in
+// the first idle moment after the picture (23 ms, none of it before):
+// 1.85x / 2.11x on a loaded machine, as before within the noise (1.77x /
+// 2.31x and 2.01x / 2.05x; under the window manager 1.91x / 2.25x).
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"

@@ -1666,7 +1666,8 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
 // before the volume and the pages, each with its colon ("Wochenschrift
 // 1895: 21: 221"); glued to the volume in parentheses before the pages'
 // colon ("Acta 198(1975):1998")
-// or after a colon ("Heart. 101:2015) 1204"); glued to the superscript number of an edition after a place or a
+// or after a colon ("Heart. 101:2015) 1204"); between a publisher's colon
+// and the pages' ("Philadelphia, Saunders: 2012: 2001–2009."); glued to the superscript number of an edition after a place or a
 // publisher ("Oxford 62020.", "Press, 20206.", "Philadelphia 201212, pp."),
 // a year of the last decades first; glued to the pages or the volume
 // before the semicolon that ends them ("31:1701–82014;").
@@ -1694,7 +1695,9 @@ Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYe
     const bool PagesAfter = Before == u':' || (End + 1 < T.size() && T[End + 1] == u':');
     const bool VolumeYear = (Before == u'(' || Before == u':') && At > 1 && isDigit(T[At - 2]) && After == u')' &&
                             PagesAfter;
-    const bool Form = After == u'\u5e74' || (AfterVolume && Closed) || VolumeYear ||
+    // after a publisher's colon, before the chapter's pages: "Saunders: 2012: 2001–2009."
+    const bool PublisherYear = After == u':' && beforeBlanks(T, At) == u':' && isDigit(afterBlanks(T, End + 1));
+    const bool Form = After == u'\u5e74' || (AfterVolume && Closed) || VolumeYear || PublisherYear ||
                       (BeforeVolume && beforeBlanks(T, At).isLetter());
     return Form && Any.Holds(Year) ? Year : 0;
   }
@@ -1896,8 +1899,9 @@ bool holdsAddress(const String& Text) {
 }
 
 // Text with the digits of its web addresses masked, as their numbers are
-// the year only where the rest holds none (Addresses is set to the
-// addresses, joined by blanks); Text itself, not a copy, when it holds none.
+// the year only where the rest holds none, and a number glued before one
+// parted from it (Addresses is set to the addresses, joined by blanks);
+// Text itself, not a copy, when it holds none.
 String withoutAddresses(const String& Text, String& Addresses) {
   if (!holdsAddress(Text)) return Text;
   String Rest = Text;
@@ -1909,6 +1913,8 @@ String withoutAddresses(const String& Text, String& Addresses) {
     Addresses += Word.sliced(At);
     for (qsizetype I = WordAt + At; I < WordAt + Word.size(); ++I)
       if (isDigit(Rest[I])) Rest[I] = u'x';
+    // a year glued to the address stands alone: "London: NICE; 2024https://..."
+    if (At > 0 && isDigit(Word[At - 1])) Rest[WordAt + At] = u' ';
   });
   return Rest;
 }

@@ -86,7 +86,9 @@
 //      edition's superscript number after a place or a publisher ("Oxford
 //      62020.", "Press, 20206.") or to the pages before their semicolon
 //      ("31:1701–82014;"), or to the volume in parentheses before the
-//      pages' colon or after a colon ("198(1975):1998", "101:2015) 1204");
+//      pages' colon or after a colon ("198(1975):1998", "101:2015) 1204"),
+//      or between a publisher's colon and the pages' ("Saunders: 2012:
+//      2001–2009.");
 //  10. else CurrentYear: no number of the text may be the year.
 // A year within a name, between a word in lower case and a capitalised one
 // ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor

@@ -713,6 +713,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a bare author year before a chapter's pages in the year range",
        "Leclerc, A. 2012 Disorders of calcium metabolism. Pp. 2001\xe2\x80\x93" "2009 in Textbook of "
        "endocrinology, eds. B. Henderson, and R. Olsen. Philadelphia: Saunders.", 2012},
+      {"a year glued before a web address",
+       "54. National Institute for Health and Care Excellence. Chronic cough in adults. "
+       "NICE: London; 2024https://www.nice.org.uk/guidance/ng250. Accessed 3 February 2025.", 2024},
+      {"a year between a publisher's colon and the pages'",
+       "31. Leclerc A. Disorders of calcium metabolism. In Henderson B, Olsen R (eds): "
+       "Textbook of endocrinology, 12th edition. Philadelphia, Saunders: 2012: 2001\xe2\x80\x93" "2009.", 2012},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

@@ -33,9 +33,10 @@
 // resident 1.00x), microseconds of code run for the first time; the
 // editor's first open 5.1 / 3.3 ms, later ones 1.6 / 1.3 ms (2.6x / 2.5x,
 // resident 1.00x); the editor of a new reference 5.2 / 5.2 ms, later ones
-// 2.6 / 2.7 ms (2.0x, 1.01x).  The shipped program: first F4 21 / 18 ms,
-// later 9.6 / 10.5 ms (2.1x / 1.7x); first Ins 22 / 26 ms, later 11.5 / 12
-// ms (1.9x / 2.1x; resident 1.00x).  What the first open still does beyond
+// 2.6 / 2.7 ms (2.0x, 1.01x).  The shipped program, two runs: first F4 21
+// / 18 ms and 21 / 17 ms, later 7.4-10.5 ms (2.1x / 1.7x, 2.8x / 2.0x);
+// first Ins 22 / 26 ms and 19 / 24 ms, later 8.8-12 ms (1.9x / 2.1x, 2.1x
+// / 2.5x; resident 1.00x).  What the first open still does beyond
 // the later ones is every control painted once into its own image (a
 // window coming into view is painted whole; a later open repaints only
 // what changed).

@@ -341,11 +341,36 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
 }
 
 bool isMonthName(QStringView Word);
+qsizetype addressAt(QStringView Word);
+
+// Whether the year at At closes the citation in a date's brackets right
+// after a web address, where styles write the day the reader saw it:
+// "https://example.org (1 August 2022 ).", "<https://example.org>
+// [03.02.2025]."; not a year alone, "(2016)", "( 1955)".
+bool accessDateAfterAddress(const String& T, qsizetype At) {
+  constexpr qsizetype DateReach = 16;
+  constexpr qsizetype AddressReach = 512;
+  const qsizetype Close = blanksEnd(T, At + YearDigits);
+  if (Close == T.size() || (T[Close] != u')' && T[Close] != u']')) return false;
+  qsizetype End = Close + 1;
+  while (End < T.size() && (T[End] == u'.' || T[End] == u' ')) ++End;
+  if (End < T.size()) return false;
+  qsizetype Open = At;
+  while (Open > 0 && At - Open < DateReach && T[Open - 1] != u'(' && T[Open - 1] != u'[') --Open;
+  if (Open == 0 || blanksEnd(T, Open) == At || (T[Open - 1] != u'(' && T[Open - 1] != u'[')) return false;
+  qsizetype WordEnd = Open - 1;
+  while (WordEnd > 0 && T[WordEnd - 1] == u' ') --WordEnd;
+  qsizetype Word = WordEnd;
+  while (Word > 0 && T[Word - 1] != u' ' && WordEnd - Word < AddressReach) --Word;
+  return addressAt(QStringView(T).sliced(Word, WordEnd - Word)) >= 0;
+}
 
 // Whether the sentence of the year at At names it a later date than the
 // publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5", "mise à jour
-// 01/2019"): the reader's or the publisher's, not the citation's year.  A
-// period after a day ("abgerufen am 12. März 2020") ends no sentence.
+// 01/2019"), or it closes the citation as the date a web address was seen
+// (accessDateAfterAddress): the reader's or the publisher's, not the
+// citation's year.  A period after a day ("abgerufen am 12. März 2020")
+// ends no sentence.
 bool afterLaterDateLabel(const String& T, qsizetype At) {
   const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
   QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
@@ -362,7 +387,7 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
     Sentence = Sentence.sliced(End + 2);
     break;
   }
-  return firstWordAt(Sentence, LaterDateList) >= 0;
+  return firstWordAt(Sentence, LaterDateList) >= 0 || accessDateAfterAddress(T, At);
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,

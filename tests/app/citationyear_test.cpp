@@ -719,6 +719,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year between a publisher's colon and the pages'",
        "31. Leclerc A. Disorders of calcium metabolism. In Henderson B, Olsen R (eds): "
        "Textbook of endocrinology, 12th edition. Philadelphia, Saunders: 2012: 2001\xe2\x80\x93" "2009.", 2012},
+      {"a date that closes the citation after a web address",
+       "Kingsley, Rebecca: How to read a forest plot, Evidence Matters, 2016, "
+       "<https://evidencematters.example.org/forest-plots> [03.02.2022].", 2016},
+      {"a work's year alone after a web address",
+       "Kingsley, R. How to read a forest plot. Evidence Matters. "
+       "https://evidencematters.example.org/forest-plots (2016).", 2016},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

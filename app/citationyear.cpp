@@ -1552,12 +1552,18 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
   // 1850(10):2089. (2015)", "Subjects 1850 : 2089–2097, 2015", "Subjects 1850, 10, 2015, pp. 2089"
   // ("Acta 1975, 198, 1998." keeps 1975)
   qsizetype After = blanksEnd(Text, Place + YearDigits);
-  bool Numbers = After < Text.size() && QStringView(u"(:,").contains(Text[After]) &&
-                 isDigit(afterBlanks(Text, After + 1));
-  // after a comma, numbers and signs only: not a date, "1953, 15 января 2019 года"
-  if (Numbers && Text[After] == u',') {
-    const qsizetype Number = blanksEnd(Text, After + 1);
-    Numbers = !afterBlanks(Text, Number + digitsAt(Text, Number)).isLetter();
+  bool Numbers = After < Text.size() && QStringView(u"(:,").contains(Text[After]);
+  if (Numbers) {
+    // the issue or the pages, with their label too: "1850, no. 10 (2015)", "1880, p. 012001 (2021)"
+    qsizetype Number = blanksEnd(Text, After + 1);
+    qsizetype LabelEnd = Number;
+    while (LabelEnd < Text.size() && Text[LabelEnd].isLetter()) ++LabelEnd;
+    const QStringView Label = QStringView(Text).sliced(Number, LabelEnd - Number);
+    if (LabelEnd > Number && (isListedWord(Label, PageLabels) || isListedWord(Label, VolumeLabels)))
+      Number = blanksEnd(Text, LabelEnd < Text.size() && Text[LabelEnd] == u'.' ? LabelEnd + 1 : LabelEnd);
+    Numbers = Number < Text.size() && isDigit(Text[Number]);
+    // after a comma, numbers and signs only: not a date, "1953, 15 января 2019 года"
+    if (Numbers && Text[After] == u',') Numbers = !afterBlanks(Text, Number + digitsAt(Text, Number)).isLetter();
   }
   if (!Plausible.Holds(yearAt(Text, Place)) && Numbers) {
     // at a year's place, else alone: "Subjects 1850, 2089–2097, 2015" (not the page right after it

@@ -725,6 +725,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a work's year alone after a web address",
        "Kingsley, R. How to read a forest plot. Evidence Matters. "
        "https://evidencematters.example.org/forest-plots (2016).", 2016},
+      {"an old volume, its labelled pages and the year in parentheses",
+       "Hartono, B., and D. Suryani, \xe2\x80\x9c" "A low-cost sensor,\xe2\x80\x9d Journal of Physics: Conference "
+       "Series, 1880, p. 012001 (2021).", 2021},
+      {"an old volume, its labelled issue and the year in parentheses",
+       "Ferreira, Ana Lu\xc3\xadsa and Matthias Kurz. 'Mitochondrial Permeability Transition,' "
+       "Biochimica Et Biophysica Acta 1850, no. 10 (2015), 2089\xe2\x80\x93" "2097.", 2015},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

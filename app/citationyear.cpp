@@ -95,17 +95,18 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
     u"vol", u"volume", u"v", u"bd", u"t", u"т", u"no", u"n", u"nr", u"n\u00b0", u"n\u00ba", u"n\u1d52", u"\u010d",
     u"ro\u010d", u"jg", u"afl", u"zv", u"sv", u"bk", u"cilt",
     u"num", u"n\u00fam", u"issue", u"heft", u"\u2116"};
-// The words an author list writes in lower case, the particles of names
-// and the words that join names in the languages of the styles, in lower
-// case: "van der Meer", "et al.", "Smith and Jones", "Smith ve Jones",
-// "Smith a Jones", "Smith i Jones", "Smith \u0648 Jones", "Smith dan Jones",
-// and the marks of authors left out: "Smith, A. \u2026 Ueda, A.", "SMITH A.
-// \u7b49", "et alii", "y otros", "and others", "vd.".
-constexpr std::initializer_list<QStringView> AuthorListWords = {
+// The particles of names, in lower case: "van der Meer", "de la Cruz".
+constexpr std::initializer_list<QStringView> NameParticles = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
-    u"ter", u"ten", u"vander", u"vanden", u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och",
-    u"és", u"ja", u"și", u"a", u"i", u"và", u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd",
-    u"\u0648", u"dan"};
+    u"ter", u"ten", u"vander", u"vanden"};
+// The other words an author list writes in lower case: the words that join
+// names in the languages of the styles, "et al.", "Smith and Jones", "Smith
+// ve Jones", "Smith a Jones", "Smith i Jones", "Smith \u0648 Jones", "Smith
+// dan Jones", and the marks of authors left out: "Smith, A. \u2026 Ueda,
+// A.", "SMITH A. \u7b49", "et alii", "y otros", "and others", "vd.".
+constexpr std::initializer_list<QStringView> AuthorListWords = {
+    u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och", u"és", u"ja", u"și", u"a", u"i", u"và",
+    u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648", u"dan"};
 
 // The words that join the last author in some languages and are common
 // title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,
@@ -1023,17 +1024,22 @@ TWord wordAt(const String& T, qsizetype At) {
   return {At, End < 0 ? T.size() : End};
 }
 
-// Whether Word is one of AuthorListWords, in capitals too ("AND", "Van");
-// a single letter only in lower case, as "E." is an initial.
-bool isAuthorListWord(QStringView Word) {
+// Whether Word is one of Words, in capitals too ("AND", "Van"); a single
+// letter only in lower case, as "E." is an initial.
+bool isLowerCaseListWord(QStringView Word, std::initializer_list<QStringView> Words) {
   // most words are names longer than any listed word
-  if (Word.size() > longestWord(AuthorListWords)) return false;
+  if (Word.size() > longestWord(Words)) return false;
   const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
   // a case-blind compare folds each character alone: texts of two lengths differ
-  return std::any_of(AuthorListWords.begin(), AuthorListWords.end(), [&](QStringView Listed) {
+  return std::any_of(Words.begin(), Words.end(), [&](QStringView Listed) {
     return Word.size() == Listed.size() && mayEqualWithoutCase(Word[0], Listed[0]) && Word.compare(Listed, Case) == 0;
   });
 }
+
+bool isParticle(QStringView Word) { return isLowerCaseListWord(Word, NameParticles); }
+
+// Whether Word is a particle or one of AuthorListWords.
+bool isAuthorListWord(QStringView Word) { return isParticle(Word) || isLowerCaseListWord(Word, AuthorListWords); }
 
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
 bool isEditorMark(QStringView Core) { return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks); }
@@ -1475,7 +1481,8 @@ TCitationParts citationParts(const String& T) {
     AfterSurname = Word.size() > 1 && Word.front().isUpper() && Word.back().isLetter();
     AfterGivenName = AfterSurname && IsGivenName(Word);
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
-    AfterInitials = Initials;
+    // a particle keeps the initials before it: "F. von Hartmann, J. Schulze"
+    AfterInitials = Initials || (AfterInitials && Word.front().isLower() && isParticle(nameCore(Word)));
     const TWord Next = wordAt(T, W.End);
     if (Word.endsWith(u':')) return partsFromTitle(T, Next);
     if (T[W.End - 1] != u'.' || Next.At == Next.End) continue;

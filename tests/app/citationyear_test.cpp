@@ -731,6 +731,9 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"an old volume, its labelled issue and the year in parentheses",
        "Ferreira, Ana Lu\xc3\xadsa and Matthias Kurz. 'Mitochondrial Permeability Transition,' "
        "Biochimica Et Biophysica Acta 1850, no. 10 (2015), 2089\xe2\x80\x93" "2097.", 2015},
+      {"a particle after the first author's initials",
+       "F. von Hartmann, J. Schulze and A. Weber, 2020. Versorgung in Deutschland 2009-2018. "
+       "Deutsches \xc3\x84rzteblatt International, 117(21), pp. 363-370.", 2020},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

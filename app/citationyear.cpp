@@ -344,21 +344,26 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
 bool isMonthName(QStringView Word);
 qsizetype addressAt(QStringView Word);
 
-// Whether the year at At closes the citation in a date's brackets right
-// after a web address, where styles write the day the reader saw it:
+// Whether the year at At closes the citation in a date right after a web
+// address, where styles write the day the reader saw it: in brackets,
 // "https://example.org (1 August 2022 ).", "<https://example.org>
-// [03.02.2025]."; not a year alone, "(2016)", "( 1955)".
+// [03.02.2025]."; after a comma and a label, with its day, "https://...,
+// 01.08.2022.", "<https://...>, Stand: 01.08.2022."; not a year alone,
+// "(2016)", "( 1955)".
 bool accessDateAfterAddress(const String& T, qsizetype At) {
   constexpr qsizetype DateReach = 16;
   constexpr qsizetype AddressReach = 512;
-  const qsizetype Close = blanksEnd(T, At + YearDigits);
-  if (Close == T.size() || (T[Close] != u')' && T[Close] != u']')) return false;
-  qsizetype End = Close + 1;
+  qsizetype End = blanksEnd(T, At + YearDigits);
+  const bool Bracketed = End < T.size() && (T[End] == u')' || T[End] == u']');
+  if (Bracketed) ++End;
   while (End < T.size() && (T[End] == u'.' || T[End] == u' ')) ++End;
   if (End < T.size()) return false;
+  // without brackets, only a date with its day and month in digits: "01.08.2022", not "Saunders, 2012"
+  if (!Bracketed && (At == 0 || (T[At - 1] != u'.' && T[At - 1] != u'/'))) return false;
+  const auto opens = [&](QChar C) { return Bracketed ? C == u'(' || C == u'[' : C == u','; };
   qsizetype Open = At;
-  while (Open > 0 && At - Open < DateReach && T[Open - 1] != u'(' && T[Open - 1] != u'[') --Open;
-  if (Open == 0 || blanksEnd(T, Open) == At || (T[Open - 1] != u'(' && T[Open - 1] != u'[')) return false;
+  while (Open > 0 && At - Open < DateReach && !opens(T[Open - 1])) --Open;
+  if (Open == 0 || blanksEnd(T, Open) == At || !opens(T[Open - 1])) return false;
   qsizetype WordEnd = Open - 1;
   while (WordEnd > 0 && T[WordEnd - 1] == u' ') --WordEnd;
   qsizetype Word = WordEnd;

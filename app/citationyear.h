@@ -96,9 +96,9 @@
 // counts in steps 4 and 7 only after every other number.  A number after a
 // word of a later date (accessed, updated, epub, reissued,
 // facsimile, "new edition", "mise à jour", "aktualisiert",
-// "дата обращения", "actualizado", "aggiornato" ...), or in a date's
-// brackets that close the citation after a web address ("https://...
-// (1 August 2022)."), counts, past step 1,
+// "дата обращения", "actualizado", "aggiornato" ...), or in a date that
+// closes the citation after a web address ("https://... (1 August
+// 2022).", "https://..., Stand: 01.08.2022."), counts, past step 1,
 // only where nothing else does, in steps 7 and 8: then it is the
 // citation's ("J Neurophysiol. Epub 2012/05/18." gives 2012).  Time linear
 // in the text's length.

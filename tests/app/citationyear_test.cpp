@@ -734,6 +734,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a particle after the first author's initials",
        "F. von Hartmann, J. Schulze and A. Weber, 2020. Versorgung in Deutschland 2009-2018. "
        "Deutsches \xc3\x84rzteblatt International, 117(21), pp. 363-370.", 2020},
+      {"a date with its day that closes the citation after a web address and a label",
+       "Kingsley, Rebecca: How to read a forest plot, Evidence Matters, 29.02.2016, "
+       "<https://evidencematters.example.org/forest-plots>, Stand: 01.08.2022.", 2016},
+      {"a publisher's year after a web address and a comma",
+       "Kingsley R. How to read a forest plot. https://example.org/forest-plots, "
+       "Saunders, 2016.", 2016},
       {"a year in a web address", "National Center for Health Statistics: Hyattsville, MD 2020. "
        "https://wwwn.cdc.gov/nchs/nhanes/default.aspx?BeginYear=2017.", 2020},
       {"a web address glued to the year", "National Center for Health Statistics. National Health and Nutrition "

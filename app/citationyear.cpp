@@ -1029,11 +1029,12 @@ TWord wordAt(const String& T, qsizetype At) {
   return {At, End < 0 ? T.size() : End};
 }
 
-// Whether Word is one of Words, in capitals too ("AND", "Van"); a single
-// letter only in lower case, as "E." is an initial.
-bool isLowerCaseListWord(QStringView Word, std::initializer_list<QStringView> Words) {
+// Whether Word is one of Words, whose longest has Longest characters, in
+// capitals too ("AND", "Van"); a single letter only in lower case, as "E."
+// is an initial.
+bool isLowerCaseListWord(QStringView Word, std::initializer_list<QStringView> Words, qsizetype Longest) {
   // most words are names longer than any listed word
-  if (Word.size() > longestWord(Words)) return false;
+  if (Word.size() > Longest) return false;
   const Qt::CaseSensitivity Case = Word.size() > 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
   // a case-blind compare folds each character alone: texts of two lengths differ
   return std::any_of(Words.begin(), Words.end(), [&](QStringView Listed) {
@@ -1041,10 +1042,16 @@ bool isLowerCaseListWord(QStringView Word, std::initializer_list<QStringView> Wo
   });
 }
 
-bool isParticle(QStringView Word) { return isLowerCaseListWord(Word, NameParticles); }
+bool isParticle(QStringView Word) {
+  static constexpr qsizetype Longest = longestWord(NameParticles);
+  return isLowerCaseListWord(Word, NameParticles, Longest);
+}
 
 // Whether Word is a particle or one of AuthorListWords.
-bool isAuthorListWord(QStringView Word) { return isParticle(Word) || isLowerCaseListWord(Word, AuthorListWords); }
+bool isAuthorListWord(QStringView Word) {
+  static constexpr qsizetype Longest = longestWord(AuthorListWords);
+  return isParticle(Word) || isLowerCaseListWord(Word, AuthorListWords, Longest);
+}
 
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
 bool isEditorMark(QStringView Core) { return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks); }

@@ -344,6 +344,12 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
 bool isMonthName(QStringView Word);
 qsizetype addressAt(QStringView Word);
 
+// Whether only periods and blanks stand from At to the text's end.
+bool endsText(const String& T, qsizetype At) {
+  while (At < T.size() && (T[At] == u'.' || T[At] == u' ')) ++At;
+  return At >= T.size();
+}
+
 // Whether the year at At closes the citation in a date right after a web
 // address, where styles write the day the reader saw it: in brackets,
 // "https://example.org (1 August 2022 ).", "<https://example.org>
@@ -355,9 +361,7 @@ bool accessDateAfterAddress(const String& T, qsizetype At) {
   constexpr qsizetype AddressReach = 512;
   qsizetype End = blanksEnd(T, At + YearDigits);
   const bool Bracketed = End < T.size() && (T[End] == u')' || T[End] == u']');
-  if (Bracketed) ++End;
-  while (End < T.size() && (T[End] == u'.' || T[End] == u' ')) ++End;
-  if (End < T.size()) return false;
+  if (!endsText(T, Bracketed ? End + 1 : End)) return false;
   // without brackets, only a date with its day and month in digits: "01.08.2022", not "Saunders, 2012"
   if (!Bracketed && (At == 0 || (T[At - 1] != u'.' && T[At - 1] != u'/'))) return false;
   const auto opens = [&](QChar C) { return Bracketed ? C == u'(' || C == u'[' : C == u','; };
@@ -1526,20 +1530,11 @@ qsizetype datedIssueAfter(const String& T, qsizetype At) {
   return -1;
 }
 
-// The first year where citations write it (step 3 of CitationYear): a
-// volume's year in parentheses wins over an earlier place that is a title's
-// ("Heart failure after the Helsinki Declaration (1964), Int. J. Cardiol. 41
-// (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
-// (2021)"), and so does the date of an issue after it ("Case Rep Cardiol
-// 2019 (January 2020)"); a year of the last decades right after an older
-// one is the year after its volume ("Subjects. 1850, 2015, 10").
 // Whether the year at Later ends the text as the first page after a single
 // number from From on, as chemistry styles write the year, the volume and
 // the page: "Acta 1975, 198, 1998.".
 bool endsAsPageAfterVolume(const String& T, qsizetype From, qsizetype Later) {
-  qsizetype End = Later + YearDigits;
-  while (End < T.size() && (T[End] == u'.' || T[End] == u' ')) ++End;
-  if (End < T.size()) return false;
+  if (!endsText(T, Later + YearDigits)) return false;
   int Numbers = 0;
   for (qsizetype At = From; At < Later; ++At) {
     if (isDash(T[At])) return false;
@@ -1548,6 +1543,16 @@ bool endsAsPageAfterVolume(const String& T, qsizetype From, qsizetype Later) {
   return Numbers == 1;
 }
 
+// The first year where citations write it (step 3 of CitationYear): a
+// volume's year in parentheses wins over an earlier place that is a title's
+// ("Heart failure after the Helsinki Declaration (1964), Int. J. Cardiol. 41
+// (2020) 407") or the volume of its source ("J Phys Conf Ser 1880, 012001
+// (2021)"), and so does the date of an issue after it ("Case Rep Cardiol
+// 2019 (January 2020)"); a year of the last decades right after an older
+// one is the year after its volume ("Subjects. 1850, 2015, 10"), and so is
+// one after an older number's issue or pages ("Subjects 1850, no. 10
+// (2015)"); an original's year after a title gives way to a later
+// edition's ("Lectures (1910), New York: Dover, 1987.").
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;

@@ -108,6 +108,13 @@ constexpr std::initializer_list<QStringView> AuthorListWords = {
     u"y", u"e", u"et", u"al", u"and", u"und", u"и", u"ve", u"og", u"och", u"és", u"ja", u"și", u"a", u"i", u"và",
     u"\u2026", u"\u7b49", u"alii", u"altri", u"otros", u"others", u"vd", u"\u0648", u"dan"};
 
+// The marks that stand for an unknown author, compared without case:
+// "Anon 2015:", "Anón 2009.", "anonimo 2015:", and the German "o. A." and
+// "o. V." ("ohne Autor", "ohne Verfasser"), whose first word is "o.".
+constexpr std::initializer_list<QStringView> AnonymityMarks = {
+    u"anon", u"anón", u"anonym", u"anonyme", u"anonymous", u"anonimo", u"anónimo", u"аноним"};
+constexpr std::initializer_list<QStringView> UnknownAuthorLetters = {u"a", u"v"};
+
 // The words that join the last author in some languages and are common
 // title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,
 // M. en Jansen, P." in Dutch), in lower case: they join only after initials
@@ -325,7 +332,8 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
   bool AfterWordChar = false;
   for (qsizetype At = 0; At < Text.size(); ++At) {
     const QChar C = Text[At];
-    const bool Starts = !AfterWordChar && C.isLetter();
+    // an ordinal's digits open a word too: "1re éd."
+    const bool Starts = !AfterWordChar && (C.isLetter() || isDigit(C));
     AfterWordChar = isWordChar(C);
     if (!Starts) continue;
     const char16_t First = C.unicode() < AsciiEnd ? asciiLower(C.unicode()) : C.toLower().unicode();
@@ -1149,6 +1157,8 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
          QStringView(u".,)").contains(Before.back()) || (capitals(Before) && !TitleInCapitals);
 }
 
+Integer editionAfterOriginal(const String& T, qsizetype At);
+
 // Where the year begins of an author-year date in parentheses that opens
 // at the word W, its day and month before it: "(juin 2019).", "(5 jan
 // 2020).", "(5. Januar 2020):", "(January 5, 2020)"; -1 when W opens none.
@@ -1210,6 +1220,7 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
     const qsizetype Title = First.At + (opensQuotation(T[First.At]) && First.At + 1 < First.End ? 1 : 0);
     return W.At > 0 && At == W.At && T[Title].isUpper() ? At : -1;
   }
+  if (At > W.At && editionAfterOriginal(T, At)) return At;
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I) {
@@ -1233,6 +1244,8 @@ bool joinsAfterInitials(const String& T, TWord W) {
   const TWord Next = wordAt(T, W.End);
   return Next.End - Next.At > 2 && T[Next.At].isUpper() && T[Next.End - 1] == u',';
 }
+
+qsizetype afterAnonymityMark(const String& T, TWord W);
 
 // How many names a surname after initials may take ("D. Charles Hair,").
 constexpr int NamesAfterInitials = 3;
@@ -1260,7 +1273,8 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuth
     const bool Quoted = !Strict && Title.At < Title.End && opensQuotation(T[Title.At]);
     const bool AuthorYear = authorYearAt(T, Next) >= 0 && (Closed || Quoted || (LastAuthor && Names == 0));
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
-    if (AuthorYear || nameCore(NextWord) == u"et") return true;
+    // the editors' or an unknown author's mark after the name: "C. Ortiz (Editors)Anon (2009)."
+    if (AuthorYear || nameCore(NextWord) == u"et" || afterAnonymityMark(T, Next) >= 0) return true;
     // initials before the year, "et al." or the next surname and its initials: "Whitcombe R. Banda M.
     // 2019.", "ALDRIDGE F. BANERJEE A. COSTA B. 等, 2020."
     if (isInitials(NextWord) && Title.At < Title.End) {
@@ -1398,8 +1412,36 @@ TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
 // The parts of T whose title begins with the word Title, right after the
 // author list: the author-year style's year there, and the source part
 // after the title.
+// Where the word after an unknown author's mark at the word W begins, the
+// editors' mark glued before it skipped ("(eds.)Anon (2009)"); -1 when W
+// opens no such mark.
+qsizetype afterAnonymityMark(const String& T, TWord W) {
+  QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+  if (const qsizetype Close = Word.indexOf(u')'); Word.front() == u'(' && Close > 0) Word = Word.sliced(Close + 1);
+  const QStringView Core = nameCore(Word);
+  if (Core.isEmpty()) return -1;
+  if (Core.size() <= longestWord(AnonymityMarks) && isListedWord(Core, AnonymityMarks)) return W.End;
+  if (Core != u"o") return -1;
+  const TWord Next = wordAt(T, W.End);
+  const QStringView Letter = nameCore(QStringView(T).sliced(Next.At, Next.End - Next.At));
+  return !Letter.isEmpty() && isListedWord(Letter, UnknownAuthorLetters) ? Next.End : -1;
+}
+
+// The parts of T after an unknown author's mark at the word W and its year,
+// which closes the list as one at its start would ("o. A. 2015: Title",
+// after the editors "Ortiz, C. (eds.)Anon (2009). Title"); no author year
+// when W opens no such mark with its year.
+TCitationParts partsAfterAnonymityMark(const String& T, TWord W) {
+  const qsizetype Mark = afterAnonymityMark(T, W);
+  const TWord Next = wordAt(T, std::max(Mark, W.At));
+  if (Mark < 0 || Next.At == Next.End) return {};
+  const qsizetype Year = authorYearAt(T, Next, Next.At);
+  return Year >= 0 ? partsAfterAuthorYear(T, Next, Year) : TCitationParts{};
+}
+
 TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart = 0) {
   if (Title.At == Title.End) return {};
+  if (const TCitationParts Parts = partsAfterAnonymityMark(T, Title); Parts.AuthorYear >= 0) return Parts;
   if (!opensContainingWork(T, Title))
     if (const qsizetype Year = authorYearAt(T, Title, ListStart); Year >= 0)
       return partsAfterAuthorYear(T, Title, Year);
@@ -1468,6 +1510,7 @@ TCitationParts citationParts(const String& T) {
   bool LastAuthor = false;         // the last initials follow a joining word
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
+    if (const TCitationParts Parts = partsAfterAnonymityMark(T, W); Parts.AuthorYear >= 0) return Parts;
     if (opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     const bool JoinsLast = AfterInitials && joinsAfterInitials(T, W);
@@ -1553,9 +1596,38 @@ bool endsAsPageAfterVolume(const String& T, qsizetype From, qsizetype Later) {
 // one after an older number's issue or pages ("Subjects 1850, no. 10
 // (2015)"); an original's year after a title gives way to a later
 // edition's ("Lectures (1910), New York: Dover, 1987.").
+// Whether the year at At stands at a year's place after a word and its
+// comma or colon, as a publisher's year does: "Dover, 1987.", "Diseases,
+// (1987), New York"; not a page after a volume, "198: 1998.".
+bool isPublisherYear(const String& T, qsizetype At) {
+  if (!isYearPlace(T, At)) return false;
+  qsizetype Sign = At;
+  while (Sign > 0 && (T[Sign - 1] == u' ' || T[Sign - 1] == u'(')) --Sign;
+  return Sign > 1 && (T[Sign - 1] == u',' || T[Sign - 1] == u':') && T[Sign - 2].isLetter();
+}
+
+// Where the edition's year begins before the original's in parentheses at
+// At, after a publisher's comma: "New York, Dover, 1987 (1910)."; -1 when
+// none stands there.
+qsizetype editionBeforeOriginal(const String& T, qsizetype At) {
+  const qsizetype Close = At + YearDigits;
+  if (At == 0 || T[At - 1] != u'(' || Close >= T.size() || T[Close] != u')') return -1;
+  qsizetype End = At - 1;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  const qsizetype Edition = End - YearDigits;
+  if (Edition < 1 || End == At - 1 || digitsAt(T, Edition) != YearDigits || beforeBlanks(T, Edition) != u',')
+    return -1;
+  // not the pages after a volume: "Phys. Rev. Lett. 62, 2503 (1989)"
+  qsizetype Comma = Edition;
+  while (T[Comma - 1] == u' ') --Comma;
+  return Comma > 1 && T[Comma - 2].isLetter() && yearAt(T, Edition) > yearAt(T, At) ? Edition : -1;
+}
+
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
+  if (const qsizetype Edition = editionBeforeOriginal(Text, Place); Edition >= From && Any.Holds(yearAt(Text, Edition)))
+    return Edition;
   if (const qsizetype Issue = datedIssueAfter(Text, Place); Issue >= 0) return Issue;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
@@ -1653,7 +1725,9 @@ Integer editionAfterOriginal(const String& T, qsizetype At) {
     if (digitsAt(T, Edition) != YearDigits) return 0;
   }
   const qsizetype End = Edition + YearDigits;
-  return End == T.size() || QStringView(u".,:;)").contains(T[End]) ? yearAt(T, Edition) : 0;
+  // glued to the original's, the edition's year may end a label before the entry: "Fairbairn (1910)1987 A."
+  const QStringView Closers = Edition == Close + 1 ? QStringView(u".,:;) ") : QStringView(u".,:;)");
+  return End == T.size() || Closers.contains(T[End]) ? yearAt(T, Edition) : 0;
 }
 
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
@@ -1674,6 +1748,13 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
   if (AuthorYear && !Parts.BareYear && Text[Parts.AuthorYear - 1] == u' ' && AfterYear < Text.size() &&
       Text[AfterYear] == u' ') {
     if (const Integer Year = firstYear(Text, {AuthorYear + 1, Any.Highest}, closesVolumeInParentheses, AfterYear))
+      return Year;
+  }
+  if (AuthorYear && !Plausible.Holds(AuthorYear)) {
+    // an old work's year after its names gives way to its reprint's at a year's place
+    // after the title: "Fairbairn, A. (1910). Lectures. New York: Dover, 1987."
+    const TYearSpan Reprint{std::max(AuthorYear + 1, Plausible.Lowest), Plausible.Highest};
+    if (const Integer Year = firstYear(Text, Reprint, isPublisherYear, std::max(Parts.Source, AfterYear)))
       return Year;
   }
   if (Parts.Source > 0) {

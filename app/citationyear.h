@@ -32,7 +32,11 @@
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
 //      "Smith J. 2009."), or the edition's after an original's there
 //      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "[1910] (1987)",
-//      "1987 (1910)"); else in
+//      "1987 (1910)", the label "Fairbairn (1910)1987 A. Fairbairn"), also
+//      after an unknown author's mark ("o. A. 2015:", "(eds.)Anon (2009)",
+//      "anonimo 2015:"); a year older than 40 years there gives way to a
+//      reprint's after a word and its comma or colon past the title
+//      ("(1910). Lectures. New York: Dover, 1987."); else in
 //      the source part the first where citations write it (the places of
 //      step 3: "Eur Respir J, 2021, 57:",
 //      "(2022)." after the pages, "// Журнал. 2020.", "London: RCN
@@ -61,7 +65,9 @@
 //      after a volume and its pages wins over the volume ("1850, 2089
 //      (2015)"), and an original's year in parentheses after a title
 //      gives way to a later edition's at a year's place outside
-//      parentheses ("Lectures (1910), New York: Dover, 1987.").  One in
+//      parentheses ("Lectures (1910), New York: Dover, 1987."), and one
+//      in parentheses after a later year and a publisher's comma is the
+//      original's ("Dover, 1987 (1910)." gives 1987).  One in
 //      the title counts here where the text shows no other place, and it
 //      beats a number elsewhere, in a count or a later date ("(1978).
 //      Outcomes in 2000 patients");

@@ -499,6 +499,23 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"the original's year after the reprint's",
        "Fairbairn A. 1987 (1910). Lectures on Tropical Diseases. New York: Dover "
        "Publications", 1987},
+      {"an old work's year after its names, its reprint's after the publisher",
+       "Fairbairn, Archibald. (1910). Lectures on Tropical Diseases. New York: Dover "
+       "Publications, 1987.", 1987},
+      {"a reprint's year before the original's in parentheses",
+       "FAIRBAIRN, Archibald. Lectures on tropical diseases. New York, Dover Publications, "
+       "1987 (1910).", 1987},
+      {"the edition's year glued to the original's in a label",
+       "Fairbairn (1910)1987 A. Fairbairn, Lectures on tropical diseases, New York: Dover "
+       "Publications (1910)1987.", 1987},
+      {"a first edition's ordinal after the reprint's year",
+       "Fairbairn A. 1987 (1\xc3\xa8re \xc3\xa9" "d. 1910) : Lectures on tropical "
+       "diseases, New York, Dover Publications.", 1987},
+      {"an old year before a volume and a page after its colon",
+       "Abernathy L, S\xc3\xb8rensen K, Vaughan P. 1975. Serum digoxin concentrations. "
+       "Acta Medica Scandinavica. 198: 1998.", 1975},
+      {"a volume after a name's comma before the year",
+       "Castellanos I. Dose verification. AIP Conference Proceedings, 1998 (2019).", 2019},
       {"an old volume with its issue before the year",
        "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},
@@ -809,6 +826,17 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
       {"a volume before its issue and slash", "Ferreira, A. L. und M. Kurz: \xe2\x80\x9eMitochondrial permeability "
        "transition in 2010\xe2\x80\x9c, in: Biochimica et Biophysica Acta "
        "1850/10 (2015), S. 2089\xe2\x80\x93" "2097.", 2015},
+      {"an unknown author's German mark before the year's colon",
+       "o. A. 2015: Antimicrobial resistance surveillance in Europe 2014. In: European "
+       "Centre for Disease Prevention and Control.", 2015},
+      {"an unknown author's mark in lower case",
+       "anonimo 2015: anonimo, Antimicrobial resistance surveillance in Europe 2014.", 2015},
+      {"an unknown author's mark glued to the editors'",
+       "Nieminen, A., and C. Ortiz (Editors)Anon (2009). Proceedings of the 2008 Nordic "
+       "Conference on Patient Safety. Karolinska University Press, Stockholm.", 2009},
+      {"an unknown author's mark after the editors' list",
+       "Nieminen, Aino; Ortiz, Carmen (Hrsg.). o A (2009). Proceedings of the 2008 Nordic "
+       "Conference on Patient Safety. Stockholm: Karolinska University Press.", 2009},
   };
   expectYears(Cases);
 }

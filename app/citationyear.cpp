@@ -69,9 +69,10 @@ constexpr std::initializer_list<QStringView> MonthNames = {
     u"dezember", u"enero", u"febrero", u"marzo", u"abril", u"mayo", u"junio", u"julio", u"agosto", u"septiembre",
     u"octubre", u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile", u"maggio", u"giugno", u"luglio",
     u"settembre", u"ottobre", u"dicembre", u"janeiro", u"fevereiro", u"março", u"maio", u"junho", u"julho",
-    u"setembro", u"outubro", u"dezembro", u"januari", u"februari", u"maart", u"mei", u"augustus", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
-    u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня", u"июль", u"июля", u"август", u"августа", u"сентябрь",
-    u"сентября", u"октябрь", u"октября", u"ноябрь", u"ноября", u"декабрь", u"декабря"};
+    u"setembro", u"outubro", u"dezembro", u"januari", u"februari", u"maart", u"mei", u"augustus", u"январь",
+    u"января", u"февраль", u"февраля", u"март", u"марта", u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня",
+    u"июль", u"июля", u"август", u"августа", u"сентябрь", u"сентября", u"октябрь", u"октября", u"ноябрь",
+    u"ноября", u"декабрь", u"декабря"};
 // The labels of a volume, an issue or pages that may follow a year, compared
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
 // The short ones count only with their period, as "с" is also a Russian
@@ -615,6 +616,8 @@ bool afterLowerCaseWord(const String& T, qsizetype At) {
 bool afterVolumeLabel(const String& T, qsizetype At) {
   qsizetype End = At;
   while (End > 0 && T[End - 1] == u' ') --End;
+  // "Report No.: 2003-17"
+  if (End > 0 && T[End - 1] == u':') --End;
   if (End > 0 && T[End - 1] == u'.') --End;
   qsizetype Start = End;
   while (Start > 0 && (T[Start - 1].isLetter() || T[Start - 1] == u'\u00b0' || T[Start - 1] == u'\u2116')) --Start;
@@ -783,7 +786,7 @@ bool opensDate(const String& T, qsizetype At) {
 // 1990-99", "Diabetes 2001: a review"), so these come after every year that
 // stands alone.  A later date is none of them.
 bool standsAloneWithMore(const String& T, qsizetype At) {
-  if (!followsNoVolume(T, At) || afterLaterDateLabel(T, At)) return false;
+  if (!followsNoVolume(T, At) || afterLaterDateLabel(T, At) || afterVolumeLabel(T, At)) return false;
   if (afterDayAndMonth(T, At)) return endsAlone(T, At + YearDigits);
   if (!beginsFree(T, At)) return false;
   const qsizetype End = At + YearDigits;
@@ -879,7 +882,13 @@ Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace, qsi
 bool isPageNumber(const String& T, qsizetype At) {
   if (endsRange(T, At)) return true;
   const QChar Before = beforeBlanks(T, At);
-  if (Before == u':' || Before == u';') return true;
+  if (Before == u':') return true;
+  // a volume after its year's semicolon, not a year after a publisher's: "Southampton: NIHR Library; 2004"
+  if (Before == u';') {
+    qsizetype Sign = At;
+    while (T[Sign - 1] != u';') --Sign;
+    return !beforeBlanks(T, Sign - 1).isLetter();
+  }
   const qsizetype End = At + YearDigits;
   if (End < T.size() && isDash(T[End]) && atPagePlace(T, At)) return true;
   qsizetype Open = 0;
@@ -1066,7 +1075,9 @@ bool isAuthorListWord(QStringView Word) {
 }
 
 // Whether Core marks the editors of a list: "(Eds.)", "eds.", "(Hrsg.)".
-bool isEditorMark(QStringView Core) { return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks); }
+bool isEditorMark(QStringView Core) {
+  return Core.size() <= longestWord(EditorMarks) && isListedWord(Core, EditorMarks);
+}
 
 bool namesJoinedBySlashes(QStringView W);
 
@@ -1439,9 +1450,33 @@ TCitationParts partsAfterAnonymityMark(const String& T, TWord W) {
   return Year >= 0 ? partsAfterAuthorYear(T, Next, Year) : TCitationParts{};
 }
 
+// How many words a publisher's name and its year may take as a sentence of
+// their own after the author list: "Centers for Disease Control and
+// Prevention, 2020.".
+constexpr int PublisherSentenceWords = 8;
+
+// The word of the year that ends a short sentence from the word W on after
+// a name and its comma, as styles that put the publisher and the year
+// before the title write it ("Humana, 2019. Isolation of ..."); an empty
+// word when that sentence ends otherwise.
+TWord publisherYearAfter(const String& T, TWord W) {
+  for (int Words = 0; Words < PublisherSentenceWords && W.At < W.End; ++Words) {
+    const TWord Next = wordAt(T, W.End);
+    if (T[W.End - 1] == u'.' || Next.At == Next.End) return {};
+    const bool AfterName = T[W.End - 1] == u',' && W.End - W.At > 1 && T[W.End - 2].isLetter();
+    if (AfterName && Next.End - Next.At == YearDigits + 1 && T[Next.End - 1] == u'.' &&
+        digitsAt(T, Next.At) == YearDigits)
+      return Next;
+    W = Next;
+  }
+  return {};
+}
+
 TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart = 0) {
   if (Title.At == Title.End) return {};
   if (const TCitationParts Parts = partsAfterAnonymityMark(T, Title); Parts.AuthorYear >= 0) return Parts;
+  if (const TWord Year = publisherYearAfter(T, Title); Year.At < Year.End)
+    return partsAfterAuthorYear(T, Year, Year.At);
   if (!opensContainingWork(T, Title))
     if (const qsizetype Year = authorYearAt(T, Title, ListStart); Year >= 0)
       return partsAfterAuthorYear(T, Title, Year);
@@ -1801,12 +1836,13 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
 // "year" ("1936年"); after a volume and its slash ("Heart 101/2015,");
 // before the volume and the pages, each with its colon ("Wochenschrift
 // 1895: 21: 221"); glued to the volume in parentheses before the pages'
-// colon ("Acta 198(1975):1998")
-// or after a colon ("Heart. 101:2015) 1204"); between a publisher's colon
-// and the pages' ("Philadelphia, Saunders: 2012: 2001–2009."); glued to the superscript number of an edition after a place or a
-// publisher ("Oxford 62020.", "Press, 20206.", "Philadelphia 201212, pp."),
-// a year of the last decades first; glued to the pages or the volume
-// before the semicolon that ends them ("31:1701–82014;").
+// colon ("Acta 198(1975):1998") or after a colon ("Heart. 101:2015)
+// 1204"); between a publisher's colon and the pages' ("Philadelphia,
+// Saunders: 2012: 2001–2009."); glued to the superscript number of an
+// edition after a place or a publisher ("Oxford 62020.", "Press, 20206.",
+// "Philadelphia 201212, pp."), a year of the last decades first; glued to
+// the pages or the volume before the semicolon that ends them
+// ("31:1701–82014;").
 Integer otherFormYear(const String& T, qsizetype At, qsizetype Digits, const TYearSpan& Any,
                       const TYearSpan& Plausible) {
   constexpr qsizetype EditionDigits = 2;

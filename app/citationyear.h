@@ -34,7 +34,9 @@
 //      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "[1910] (1987)",
 //      "1987 (1910)", the label "Fairbairn (1910)1987 A. Fairbairn"), also
 //      after an unknown author's mark ("o. A. 2015:", "(eds.)Anon (2009)",
-//      "anonimo 2015:"); a year older than 40 years there gives way to a
+//      "anonimo 2015:") or as a sentence of its own with a publisher's
+//      name before the title ("Brunner L. Humana, 2019. Isolation of");
+//      a year older than 40 years there gives way to a
 //      reprint's after a word and its comma or colon past the title
 //      ("(1910). Lectures. New York: Dover, 1987."); else in
 //      the source part the first where citations write it (the places of
@@ -61,22 +63,24 @@
 //      "(2015/10)", ". (2015) Biochimica" between the title and the
 //      journal, before its volume and slash after a journal's name
 //      ("Circulation 2018/138, afl. 13"); never after a volume's or an
-//      issue's label ("Vol. 1987", "No. 1987"); a year in parentheses
-//      after a volume and its pages wins over the volume ("1850, 2089
-//      (2015)"), and an original's year in parentheses after a title
-//      gives way to a later edition's at a year's place outside
-//      parentheses ("Lectures (1910), New York: Dover, 1987."), and one
-//      in parentheses after a later year and a publisher's comma is the
-//      original's ("Dover, 1987 (1910)." gives 1987).  One in
-//      the title counts here where the text shows no other place, and it
+//      issue's label ("Vol. 1987", "No. 1987", "Report No.: 2003-17"); a
+//      year in parentheses after a volume and its pages wins over the
+//      volume ("1850, 2089 (2015)"), and an original's year in parentheses
+//      after a title gives way to a later edition's at a year's place
+//      outside parentheses ("Lectures (1910), New York: Dover, 1987."),
+//      and one in parentheses after a later year and a publisher's comma
+//      is the original's ("Dover, 1987 (1910)." gives 1987).  One in the
+//      title counts here where the text shows no other place, and it
 //      beats a number elsewhere, in a count or a later date ("(1978).
 //      Outcomes in 2000 patients");
 //   4. else, of the numbers of the last 40 years up to next year, the
 //      first that stands alone, else the first that stands alone with a
 //      date, a range or a publisher ("29/10/2010", "1989-90", "London, 1998:
 //      Harcourt"), else the first anywhere (glued to a word too,
-//      "Springer1998") that is no page, issue, part of a longer number or
-//      later date: the plain reading, which a number there gets right far
+//      "Springer1998", "2004Report No.") that is no page, issue, part of a
+//      longer number or later date (after a publisher's semicolon it is no
+//      volume: "Library; 2004(Health"): the plain reading, which a number
+//      there gets right far
 //      more often than an older year beside it;
 //   5. else an older year in parentheses before words, standing alone, or
 //      with a date, a range or a publisher;

@@ -516,6 +516,21 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "Acta Medica Scandinavica. 198: 1998.", 1975},
       {"a volume after a name's comma before the year",
        "Castellanos I. Dose verification. AIP Conference Proceedings, 1998 (2019).", 2019},
+      {"a year glued to the report's label after it, before the report's number",
+       "Pickering A, Nwosu C. Screening for abdominal aortic aneurysm in women. "
+       "Southampton: NIHR Journals Library; 2004Report No.: 2003-17.", 2004},
+      {"a year after a publisher's semicolon, before a report's glued number",
+       "Pickering A, Nwosu C. Screening for abdominal aortic aneurysm in women. "
+       "Southampton: NIHR Journals Library; 2004(Health Technology Assessment). Rapport "
+       "N\xc2\xb0" "2003-17.", 2004},
+      {"a publisher and its year as a sentence before the title",
+       "Oyelaran F, Brunner L. Humana, 2019. Isolation of circulating tumour cells from "
+       "whole blood[G]//CASTILLO R. Circulating tumor cells: methods and protocols., "
+       "2019New York:, 2001: 1\xe2\x80\x93" "15.", 2019},
+      {"a corporate publisher and its year before the title",
+       "National Center for Health Statistics. Centers for Disease Control and Prevention, "
+       "2020. National Health and Nutrition Examination Survey 2017-2018 data "
+       "documentation[J]., 2020Hyattsville, MD:", 2020},
       {"an old volume with its issue before the year",
        "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},

@@ -411,6 +411,7 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key != VK_UP && Key != VK_DOWN) return;
+  standOnText();
   const Integer Target = FList->KeyTarget(Key);
   Key = 0;
   moveTo(Target);
@@ -586,6 +587,7 @@ void TCustomComboBox::dropDown() {
   GetWindowRect(Handle(), &Window);
   Integer Top = Window.Bottom;
   if (Top + Height > GetSystemMetrics(SM_CYSCREEN)) Top = Window.Top - Height;
+  standOnText();
   FDropIndex = FList->ItemIndex();
   FDroppedDown = true;
   FList->SetBounds(Window.Left, Top, DroppedWidth(), Height);
@@ -611,6 +613,10 @@ void TCustomComboBox::closeUp(bool Choose) {
   if (Choose && Chosen < 0) FList->SetItemIndex(FDropIndex);
   if (!Choose || Chosen < 0) return;
   if (Chosen != FDropIndex || shownText() != Items()->Strings(Chosen)) userChose(Chosen);
+}
+
+void TCustomComboBox::standOnText() {
+  if (FEdit && FList->ItemIndex() < 0) FList->SetItemIndex(Items()->IndexOf(shownText()));
 }
 
 void TCustomComboBox::moveTo(Integer Target) {

@@ -64,7 +64,9 @@ public:
   void SetItemIndex(Integer Value);
   // Text (Caption) reads the shown text; setting it selects the item equal
   // to it ignoring case, else none; only csDropDown shows a text that is no
-  // item.  Typing does the same matching.
+  // item.  Typing does the same matching.  Items added later leave ItemIndex
+  // alone, but an editable box with none chosen opens its list, and takes
+  // Up and Down, from the item equal to its text.
   bool Sorted() const;
   void SetSorted(bool Value);
   // Rows the open list shows at most (at least 1; default 8).
@@ -176,6 +178,12 @@ private:
   TRect buttonRect();
   void dropDown();
   void closeUp(bool Choose);
+  // With no item chosen, an editable box's list goes to the item equal to
+  // its text: items added after the text are not matched as they come (a
+  // data-aware box bound to an open dataset shows the field's value before
+  // its form fills the list), yet the list opens on that item, and the
+  // arrows move from it, all the same.
+  void standOnText();
   // The list's selection to Target (−1: nothing happens); a change is the
   // user's choice while the list is closed.
   void moveTo(Integer Target);

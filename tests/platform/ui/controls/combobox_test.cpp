@@ -107,6 +107,44 @@ TEST_F(ComboBoxTest, TypingMatchesAnItemIgnoringCaseAndAddingItemsLeavesTheText)
   EXPECT_TRUE(Log.isEmpty()) << Log.join(", ").toStdString();
 }
 
+// A data-aware box bound to an open dataset shows the field's value before
+// its form fills the list: the items come after the text.  The list still
+// opens on the text's item, and the arrows move from it.
+TEST_F(ComboBoxTest, ItemsAddedAfterTheTextStillOpenTheListAndMoveFromItsItem) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    Integer Current;  // the list's selection after Act
+    const char* Text;
+    QStringList Log;
+  };
+  const Case Cases[] = {
+      {"the list opens on the text's item", [] { test::Key(VK_F4); }, 2, "gamma", {"dropdown"}},
+      {"Down chooses the next item", [] { test::Key(VK_DOWN); }, 3, "Delta", chosen("Delta")},
+      {"Up chooses the item before", [] { test::Key(VK_UP); }, 1, "Beta", chosen("Beta")},
+      {"closed without choosing, the box stays on that item",
+       [] {
+         test::Key(VK_F4);
+         test::Key(VK_ESCAPE);
+       },
+       2, "gamma", {"dropdown", "closeup"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Combo->Items()->Clear();
+    Combo->SetText("gamma");
+    Combo->Items()->SetCommaText("Alpha,Beta,Gamma,Delta");
+    ASSERT_EQ(Combo->ItemIndex(), -1);
+    showFocused();
+    C.Act();
+    EXPECT_EQ(Combo->DropDownList()->ItemIndex(), C.Current);
+    EXPECT_EQ(Combo->ItemIndex(), C.Current);
+    EXPECT_EQ(Combo->Text(), C.Text);
+    EXPECT_EQ(Log, C.Log);
+    Combo->SetDroppedDown(false);
+  }
+}
+
 TEST_F(ComboBoxTest, EditableTextKeepsCaseLimitAndSelection) {
   Combo->SetCharCase(ecUpperCase);
   Combo->SetMaxLength(4);

@@ -129,11 +129,20 @@ void TfmMain::CreateCommands() {
   ToolBar1->SetShowHint(true);
 
   for (const TCommandDesign& Design : CommandDesigns) {
+    // A command taken before the start windows are made (typed ahead of the
+    // main window's first picture) makes them first, so that it finds them
+    // as it would have.
     TNotifyEvent Handler;
     if (Design.Click)
-      Handler = TNotifyEvent(this, Design.Click);
+      Handler = TNotifyEvent([this, Click = Design.Click](TObject* Sender) {
+        MakeStartWindows();
+        (this->*Click)(Sender);
+      });
     else if (Design.Run)
-      Handler = TNotifyEvent([this, Run = Design.Run](TObject*) { (this->*Run)(); });
+      Handler = TNotifyEvent([this, Run = Design.Run](TObject*) {
+        MakeStartWindows();
+        (this->*Run)();
+      });
     if (Design.Item) {
       auto* Item = new TMenuItem(this);
       Item->SetCaption(text(Design.Caption));

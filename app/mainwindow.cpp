@@ -166,9 +166,67 @@ void fillTypeImages(TImageList* Images) {
 // reference list.
 bool catalogOpen() { return dmCatalog->myFDConnection1->Connected() && dmCatalog->fdqCatalog->Active(); }
 
-// Readies the reference editor for its first showing in the first idle
-// moment after the main window's first paint, which has sent its picture to
-// the screen by then: none of it holds the picture back.
+// The windows the start makes hidden beside the main window, in their order,
+// freed in the reverse order before it.  Made after the main window's first
+// picture, which they would otherwise hold back by some 17 ms (the search
+// window's first query, the editor's controls, the chart's).
+class TStartWindows {
+public:
+  TStartWindows() = default;
+  TStartWindows(const TStartWindows&) = delete;
+  TStartWindows& operator=(const TStartWindows&) = delete;
+  ~TStartWindows() {
+    if (!FMade) return;
+    // Freed here, while the chart library still runs; the statistics window
+    // may have put its own chart window in the globals meanwhile.
+    FSetup->Free();
+    FGraph->Free();
+    freeForm(fmEditGrid);
+    freeForm(fmShowFind);
+    freeForm(fmSeekAll);
+    freeForm(fmSaveDB);
+    freeForm(fmBookMark);
+    freeForm(fmShow);
+  }
+
+  // Once; later calls do nothing.
+  void Make() {
+    if (FMade) return;
+    FMade = true;
+    Application->CreateForm(fmShow);
+    // The bookmarks live for the run; the start-up's backup window is never
+    // shown (the commands make their own).
+    Application->CreateForm(fmBookMark);
+    Application->CreateForm(fmSaveDB);
+    // The search window and the viewers it opens live as long as the main
+    // window.
+    Application->CreateForm(fmSeekAll);
+    Application->CreateForm(fmShowFind);
+    Application->CreateForm(fmEditGrid);
+    // The start-up's chart window and setup dialog, never shown: the
+    // statistics window makes its own.
+    Application->CreateForm(fmCombGraph);
+    Application->CreateForm(fmCombGrafCfg);
+    FGraph = fmCombGraph;
+    FSetup = fmCombGrafCfg;
+  }
+
+private:
+  template <class T> static void freeForm(T*& Form) {
+    Form->Free();
+    Form = nullptr;
+  }
+
+  bool FMade = false;
+  TfmCombGraph* FGraph = nullptr;
+  TfmCombGrafCfg* FSetup = nullptr;
+};
+
+// The start windows of the running program (RunMainWindow); nullptr outside it.
+TStartWindows* StartWindows = nullptr;
+
+// Makes the start windows in the first idle moment after the main window's
+// first paint, which has sent its picture to the screen by then.
 class TFirstPictureWatch : public QObject {
 public:
   explicit TFirstPictureWatch(TfmMain* Main) : FWidget(FindWindowObject(Main->Handle())->Widget()) {
@@ -186,8 +244,16 @@ protected:
   }
 
 private:
-  void idle(TObject*, bool&) {
+  // The windows in one idle moment, the editor readied in the next: input
+  // that came meanwhile goes first.
+  void idle(TObject*, bool& Done) {
     if (!FPainted) return;
+    if (!FMade) {
+      FMade = true;
+      Done = false;
+      MakeStartWindows();
+      return;
+    }
     stop();
     fmShow->PrepareFirstShow();
   }
@@ -199,6 +265,7 @@ private:
 
   QWidget* FWidget;
   bool FPainted = false;
+  bool FMade = false;
 };
 
 }  // namespace
@@ -449,6 +516,10 @@ void ReportMissingCatalog(const String& FullPath) {
   std::fflush(stdout);
 }
 
+void MakeStartWindows() {
+  if (StartWindows) StartWindows->Make();
+}
+
 int RunMainWindow() {
   dmCatalog = new TdmCatalog(Application);
   const TScopeExit FreeModule([] {
@@ -465,45 +536,9 @@ int RunMainWindow() {
     FreeSplash();
     return ExitCatalogUnusable;
   }
-  Application->CreateForm(fmShow);
-  const TScopeExit FreeEditor([] {
-    fmShow->Free();
-    fmShow = nullptr;
-  });
-  // The bookmarks live for the run; the start-up's backup window is never
-  // shown (the commands make their own).
-  Application->CreateForm(fmBookMark);
-  Application->CreateForm(fmSaveDB);
-  const TScopeExit FreeBookmarks([] {
-    fmSaveDB->Free();
-    fmSaveDB = nullptr;
-    fmBookMark->Free();
-    fmBookMark = nullptr;
-  });
-  // The search window lives as long as the main window; freed before it.
-  Application->CreateForm(fmSeekAll);
-  const TScopeExit FreeSearch([] {
-    fmSeekAll->Free();
-    fmSeekAll = nullptr;
-  });
-  // The viewers live for the run; freed before the search window.
-  Application->CreateForm(fmShowFind);
-  Application->CreateForm(fmEditGrid);
-  const TScopeExit FreeViewers([] {
-    fmEditGrid->Free();
-    fmEditGrid = nullptr;
-    fmShowFind->Free();
-    fmShowFind = nullptr;
-  });
-  // The start-up's chart window and setup dialog, never shown: the
-  // statistics window makes its own.  Freed here, while the chart library
-  // still runs.
-  Application->CreateForm(fmCombGraph);
-  Application->CreateForm(fmCombGrafCfg);
-  const TScopeExit FreeChartWindows([Graph = fmCombGraph, Setup = fmCombGrafCfg] {
-    Setup->Free();
-    Graph->Free();
-  });
+  TStartWindows Windows;
+  StartWindows = &Windows;
+  const TScopeExit Forget([] { StartWindows = nullptr; });
   const TFirstPictureWatch Watch(fmMain);
   Application->Run();
   return 0;

@@ -326,6 +326,13 @@ extern TfmMain* fmMain;
 // ExitCatalogUnusable.
 inline constexpr int ExitCatalogUnusable = 2;
 int RunMainWindow();
+// Makes the windows the start makes hidden beside the main window (the
+// editor, the bookmarks, the backup, the search and its viewers, the chart
+// and its setup) unless they are made.  RunMainWindow makes them once the
+// main window's first picture is on the screen; each command of the main
+// window makes them first, should it come sooner.  Nothing outside
+// RunMainWindow.
+void MakeStartWindows();
 
 // Tells on stdout that the catalog FullPath does not exist and how to build
 // the sample one or put the user's own there.

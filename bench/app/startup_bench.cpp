@@ -30,16 +30,17 @@
 // references: 1.96x / 2.36x before the reserve, 1.91x / 1.88x with it.
 //
 // The windows made hidden beside the main window cost 17-25 ms of it (the
-// search window 7 with its first query, the editor 4.5, the chart 3).  Made
-// in the first idle moment after the main window's first picture (or first
-// by a command taken sooner) the start measured 1.65x-1.78x / 1.84x-1.91x
-// (under the window manager 1.63x-1.80x / 1.95x-2.17x), but then in the
-// shipped program a click on the reference editor's Source arrow showed no
-// journal list (the type-ahead suite's drop-down case, with and without a
-// window manager; why is not yet known), so they are made before it again.  The editor is readied for its first showing in
-// the first idle moment after the picture (23 ms, none of it before):
-// 1.85x / 2.11x on a loaded machine, as before within the noise (1.77x /
-// 2.31x and 2.01x / 2.05x; under the window manager 1.91x / 2.25x).
+// search window 7 with its first query, the editor 4.5, the chart 3).  They
+// are made in the first idle moment after the main window's first picture
+// (or first by a command taken sooner), and the editor is readied for its
+// first showing in the next (23 ms, none of it before the picture).  Made
+// that late, the editor's Source box had its list filled after it showed
+// the reference's journal, and the list dropped down on no journal until
+// the combo box learnt to open on its text's item.  Two runs each on a
+// loaded machine, sample / 100,000 references: before 2.02x / 2.02x and
+// 1.80x / 2.21x (186-208 / 214-215 ms beside 97-106), after 1.93x / 1.82x
+// and 1.71x / 1.82x (187-199 / 199-218 ms beside 97-120); under the window
+// manager 1.84x / 2.19x before, 1.80x / 1.86x after.
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"

@@ -96,6 +96,9 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
     u"vol", u"volume", u"v", u"bd", u"t", u"т", u"no", u"n", u"nr", u"n\u00b0", u"n\u00ba", u"n\u1d52", u"\u010d",
     u"ro\u010d", u"jg", u"afl", u"zv", u"sv", u"bk", u"cilt",
     u"num", u"n\u00fam", u"issue", u"heft", u"\u2116"};
+// The marks of an edition's number, compared without case: "(3ᵉ éd.)",
+// "(2nd ed.)", "(3. Aufl.)".
+constexpr std::initializer_list<QStringView> EditionMarks = {u"ed", u"éd", u"edn", u"aufl", u"изд"};
 // The particles of names, in lower case: "van der Meer", "de la Cruz".
 constexpr std::initializer_list<QStringView> NameParticles = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
@@ -351,6 +354,7 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
 }
 
 bool isMonthName(QStringView Word);
+bool afterMonthName(const String& T, qsizetype At);
 qsizetype addressAt(QStringView Word);
 
 // Whether only periods and blanks stand from At to the text's end.
@@ -393,6 +397,7 @@ bool accessDateAfterAddress(const String& T, qsizetype At) {
 bool afterLaterDateLabel(const String& T, qsizetype At) {
   const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
   QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
+  bool WebMedium = false;
   for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
     if (End > 0 && isDigit(Sentence[End - 1])) continue;
     const QStringView Ahead = Sentence.first(End + 1);
@@ -403,10 +408,13 @@ bool afterLaterDateLabel(const String& T, qsizetype At) {
     if (std::any_of(LaterEditionAbbreviations.begin(), LaterEditionAbbreviations.end(),
                     [&](QStringView Word) { return Ahead.endsWith(Word, Qt::CaseInsensitive); }))
       continue;
+    // the medium's word that some styles write as a sentence before the date a page was seen:
+    // "2024. Web. 3 Feb. 2025."
+    WebMedium = Ahead.endsWith(QLatin1StringView(". Web.")) && afterMonthName(T, At);
     Sentence = Sentence.sliced(End + 2);
     break;
   }
-  return firstWordAt(Sentence, LaterDateList) >= 0 || accessDateAfterAddress(T, At);
+  return WebMedium || firstWordAt(Sentence, LaterDateList) >= 0 || accessDateAfterAddress(T, At);
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,
@@ -704,10 +712,27 @@ bool beforeSlashedVolume(const String& T, qsizetype At) {
 // note in parentheses or the next reference's author.  A later date, the
 // end of a page range and a year within running text ("the cohort of 1950,
 // Vol. 2") are no such place, nor a month's date within parentheses.
+// Whether the year at At follows a numbered edition and its comma, as the
+// edition's year: "12th ed., 2012, Saunders" (not the pages, "12th ed.,
+// 2001–2009").
+bool afterNumberedEdition(const String& T, qsizetype At) {
+  if (At + YearDigits < T.size() && isDash(T[At + YearDigits])) return false;
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End < 2 || T[End - 1] != u',') return false;
+  const qsizetype Mark = T.lastIndexOf(u' ', End - 1) + 1;
+  const QStringView Word = nameCore(QStringView(T).sliced(Mark, End - 1 - Mark));
+  if (Word.isEmpty() || !isListedWord(Word, EditionMarks)) return false;
+  qsizetype Number = Mark;
+  while (Number > 0 && T[Number - 1] == u' ') --Number;
+  Number = T.lastIndexOf(u' ', Number - 1) + 1;
+  return Number < Mark && isDigit(T[Number]);
+}
+
 bool isYearPlace(const String& T, qsizetype At) {
   if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
   if (closesInParentheses(T, At) || closesPlaceParentheses(T, At) || closesDatedVolume(T, At) ||
-      beforeSlashedVolume(T, At))
+      beforeSlashedVolume(T, At) || afterNumberedEdition(T, At))
     return true;
   if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At))
     return !beforeLowerCaseWord(T, At + YearDigits);
@@ -1154,9 +1179,11 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   qsizetype Surname = SurnameEnd;
   while (Surname > 0 && T[Surname - 1] != u' ' && T[Surname - 1] != u'/') --Surname;
   // (not a title's first word before its subtitle: "Anon, Influenza 1918: lessons")
-  const bool Inverted = SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper() &&
-                        Before.front().isUpper() && std::all_of(Before.begin(), Before.end(), isWordChar) &&
-                        Next.At < Next.End && T[Next.At].isUpper();
+  const bool Named = Before.front().isUpper() && std::all_of(Before.begin(), Before.end(), isWordChar) &&
+                     Next.At < Next.End && T[Next.At].isUpper();
+  const bool Inverted = Named && SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper();
+  // a known given name before the surname: "und Loretta Pruitt 2019: Firearm"
+  const bool GivenFirst = Named && IsGivenName(QStringView(T).sliced(Surname, SurnameEnd - Surname));
   // a name in capitals, not a title in capitals going on: "ANON 2015: Title", not "INFLUENZA 1918: LESSONS"
   const auto capitals = [](QStringView W) {
     return std::none_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
@@ -1164,17 +1191,33 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
   const bool TitleInCapitals = NextWord.size() > 1 && NextWord[0].isLetter() && NextWord[1].isLetter() &&
                                capitals(NextWord);
-  return Label || YearTitle || Inverted || IsGivenName(nameCore(Before)) ||
+  return Label || YearTitle || Inverted || GivenFirst || IsGivenName(nameCore(Before)) ||
          QStringView(u".,)").contains(Before.back()) || (capitals(Before) && !TitleInCapitals);
 }
 
 Integer editionAfterOriginal(const String& T, qsizetype At);
 
+// Whether the parentheses opened at Open hold an edition's number and mark:
+// "(3ᵉ éd.)", "(2nd ed.)".
+bool editionInParentheses(const String& T, qsizetype Open) {
+  constexpr qsizetype EditionReach = 16;
+  const qsizetype Close = T.indexOf(u')', Open);
+  if (Close < 0 || Close - Open > EditionReach || !isDigit(T[Open + 1])) return false;
+  const qsizetype Mark = T.lastIndexOf(u' ', Close) + 1;
+  const QStringView Word = nameCore(QStringView(T).sliced(Mark, Close - Mark));
+  return Mark > Open && !Word.isEmpty() && isListedWord(Word, EditionMarks);
+}
+
 // Where the year begins of an author-year date in parentheses that opens
 // at the word W, its day and month before it: "(juin 2019).", "(5 jan
-// 2020).", "(5. Januar 2020):", "(January 5, 2020)"; -1 when W opens none.
+// 2020).", "(5. Januar 2020):", "(January 5, 2020)", "(16.11.2015)."; -1
+// when W opens none.
 qsizetype datedAuthorYear(const String& T, TWord W) {
   constexpr int DateWords = 3;
+  // a date in digits: "(16.11.2015)", "(1/8/2022)"
+  if (const qsizetype Close = QStringView(T).sliced(W.At, W.End - W.At).indexOf(u')'); Close > YearDigits)
+    if (const qsizetype Year = W.At + Close - YearDigits; digitsAt(T, Year) == YearDigits && afterDayAndMonth(T, Year))
+      return Year;
   TWord Part{W.At + 1, W.End};
   for (int I = 0; I < DateWords && Part.At < Part.End; ++I, Part = wordAt(T, Part.End)) {
     if (digitsAt(T, Part.At) == YearDigits) {
@@ -1220,10 +1263,12 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
     if (Next.At == Next.End) return -1;
     if (Next.End == Next.At + 1 && T[Next.At] == u':') return At;
     if (closesMonth(T, Next, At > W.At ? u')' : u'.')) return At;
-    // the original's year after the edition's: "Fairbairn A. 1987 (1910). Lectures"
+    // the original's year after the edition's, or the edition's number: "Fairbairn A. 1987 (1910).
+    // Lectures", "Rawlinson M. D. 2005 (3ᵉ éd.) : Clinical"
     if (T[Next.At] == u'(' && digitsAt(T, Next.At + 1) == YearDigits && Next.At + 1 + YearDigits < T.size() &&
         T[Next.At + 1 + YearDigits] == u')')
       return At;
+    if (T[Next.At] == u'(' && editionInParentheses(T, Next.At)) return At;
     // a sign alone between the year and the title: "2014 « Informed", "2014 – Informed", "2014 . Informed"
     const bool Sign = separatesTitle(T, Next) || (Next.End == Next.At + 1 && opensQuotation(T[Next.At]));
     const TWord First = Sign ? wordAt(T, Next.End) : Next;
@@ -1235,9 +1280,9 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I) {
-    // the title's quotation glued to the year, or a capital after its period: "(2019)‘Isolation",
-    // "2016.How to", "2016.February 29."
-    if (I > End && (opensQuotation(T[I]) || (T[I - 1] == u'.' && T[I].isUpper()))) break;
+    // the title's quotation glued to the year, or a capital after its period or parenthesis:
+    // "(2019)‘Isolation", "2016.How to", "2016.February 29.", "(2013)Sugammadex"
+    if (I > End && (opensQuotation(T[I]) || ((T[I - 1] == u'.' || T[I - 1] == u')') && T[I].isUpper()))) break;
     if (!Closers.contains(T[I])) return -1;
   }
   // a volume before its pages: "Biochimica et Biophysica Acta 1850, 2089 (2015)"
@@ -1397,15 +1442,16 @@ qsizetype sourceAfterTitle(const String& T, TWord Title) {
 // Whether the bare year of the word W may be the title's first word: after
 // the sign that ends a list ("Grundy SM, et al. 2018 AHA/ACC Guideline",
 // "Baas, N.A., Rognes, J.: 2019 ESC Guidelines", "J. Knuuti, W. Wijns, 2019
-// ESC Guidelines"),
-// not after a name without one ("Ferreira, A. L., and M. Kurz 2015") nor
-// before a quoted title ("Ashworth, G. 2014 “Informed consent"), a sign
-// alone ("ASHWORTH G., 2014 - Informed") or its month ("2022 Mar. Global").
+// ESC Guidelines"), not after a name without one ("Ferreira, A. L., and M.
+// Kurz 2015") nor before a quoted title ("Ashworth, G. 2014 “Informed
+// consent"), a sign alone ("ASHWORTH G., 2014 - Informed"), its month
+// ("2022 Mar. Global") or an edition's number ("2005 (3ᵉ éd.) : Clinical").
 bool mayOpenTitle(const String& T, TWord W) {
   const TWord Next = wordAt(T, W.End);
   const QChar Before = beforeBlanks(T, W.At);
-  return QStringView(u".:,").contains(Before) && !(Next.At < Next.End && opensQuotation(T[Next.At])) &&
-         !separatesTitle(T, Next) && !closesMonth(T, Next, u'.');
+  if (Next.At < Next.End && (opensQuotation(T[Next.At]) || (T[Next.At] == u'(' && editionInParentheses(T, Next.At))))
+    return false;
+  return QStringView(u".:,").contains(Before) && !separatesTitle(T, Next) && !closesMonth(T, Next, u'.');
 }
 
 // The parts of T whose author list ends with the word W, an author-year
@@ -1472,11 +1518,37 @@ TWord publisherYearAfter(const String& T, TWord W) {
   return {};
 }
 
+// How many words the rest of an author list may take after its first
+// author's period: "Jens Schulze y Anja Weber (2020)."
+constexpr int ListRestWords = 8;
+
+// The parts of T when the sentence from the word W on goes on with the
+// author list after a first author closed by a period, as some styles
+// write it ("von Hartmann Friederike. Jens Schulze y Anja Weber (2020).
+// “Title”"): a known given name, names joined by a joining word, up to
+// an author year in parentheses; no author year when that sentence is no
+// such list (a title in capitals, "Logics and Languages (1972).").
+TCitationParts partsOfListRest(const String& T, TWord W) {
+  if (!IsGivenName(QStringView(T).sliced(W.At, W.End - W.At))) return {};
+  bool Joined = false;
+  for (int Words = 0; Words < ListRestWords && W.At < W.End; ++Words, W = wordAt(T, W.End)) {
+    if (T[W.At] == u'(') {
+      const qsizetype Year = Joined ? authorYearAt(T, W) : -1;
+      return Year >= 0 ? partsAfterAuthorYear(T, W, Year) : TCitationParts{};
+    }
+    const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+    if (!isAuthorWord(Word) || Word.back() == u'.') return {};
+    Joined = Joined || Word == u"&" || (Word.front().isLower() && isListedWord(Word, AuthorJoiningWords));
+  }
+  return {};
+}
+
 TCitationParts partsFromTitle(const String& T, TWord Title, qsizetype ListStart = 0) {
   if (Title.At == Title.End) return {};
   if (const TCitationParts Parts = partsAfterAnonymityMark(T, Title); Parts.AuthorYear >= 0) return Parts;
   if (const TWord Year = publisherYearAfter(T, Title); Year.At < Year.End)
     return partsAfterAuthorYear(T, Year, Year.At);
+  if (const TCitationParts Parts = partsOfListRest(T, Title); Parts.AuthorYear >= 0) return Parts;
   if (!opensContainingWork(T, Title))
     if (const qsizetype Year = authorYearAt(T, Title, ListStart); Year >= 0)
       return partsAfterAuthorYear(T, Title, Year);

@@ -34,8 +34,10 @@
 //      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "[1910] (1987)",
 //      "1987 (1910)", the label "Fairbairn (1910)1987 A. Fairbairn"), also
 //      after an unknown author's mark ("o. A. 2015:", "(eds.)Anon (2009)",
-//      "anonimo 2015:") or as a sentence of its own with a publisher's
-//      name before the title ("Brunner L. Humana, 2019. Isolation of");
+//      "anonimo 2015:"), after the rest of the list that goes on after the
+//      first author's period ("Hartmann F. Jens Schulze y Anja Weber
+//      (2020)."), or as a sentence of its own with a publisher's name
+//      before the title ("Brunner L. Humana, 2019. Isolation of");
 //      a year older than 40 years there gives way to a
 //      reprint's after a word and its comma or colon past the title
 //      ("(1910). Lectures. New York: Dover, 1987."); else in
@@ -62,7 +64,8 @@
 //      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)",
 //      "(2015/10)", ". (2015) Biochimica" between the title and the
 //      journal, before its volume and slash after a journal's name
-//      ("Circulation 2018/138, afl. 13"); never after a volume's or an
+//      ("Circulation 2018/138, afl. 13"), after a numbered edition ("12th
+//      ed., 2012, Saunders"); never after a volume's or an
 //      issue's label ("Vol. 1987", "No. 1987", "Report No.: 2003-17"); a
 //      year in parentheses after a volume and its pages wins over the
 //      volume ("1850, 2089 (2015)"), and an original's year in parentheses
@@ -104,9 +107,9 @@
 // ("Proceedings of the 2008 Nordic Conference"), stands alone nowhere; nor
 // does a count within running text ("Outcomes in 2000 patients"), which
 // counts in steps 4 and 7 only after every other number.  A number after a
-// word of a later date (accessed, updated, epub, reissued,
-// facsimile, "new edition", "mise à jour", "aktualisiert",
-// "дата обращения", "actualizado", "aggiornato" ...), or in a date that
+// word of a later date (accessed, updated, epub, reissued, facsimile, "new
+// edition", "mise à jour", "aktualisiert", "дата обращения", "actualizado",
+// "aggiornato" ..., the medium's "Web." before a date), or in a date that
 // closes the citation after a web address ("https://... (1 August
 // 2022).", "https://..., Stand: 01.08.2022."), counts, past step 1,
 // only where nothing else does, in steps 7 and 8: then it is the

@@ -531,6 +531,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "National Center for Health Statistics. Centers for Disease Control and Prevention, "
        "2020. National Health and Nutrition Examination Survey 2017-2018 data "
        "documentation[J]., 2020Hyattsville, MD:", 2020},
+      {"a numbered edition's year before the publisher, the pages at the end",
+       "Leclerc, A., \xe2\x80\x9cTextbook of endocrinology\xe2\x80\x9d, ed. Barbara "
+       "Henderson and Rolf Olsen, 12th ed., 2012, Saunders, Philadelphia, 2001.", 2012},
+      {"pages after a numbered edition",
+       "Leclerc, A. Disorders. In: Textbook of Endocrinology, 12th ed., "
+       "2001\xe2\x80\x93" "2009 (Philadelphia 2012).", 2012},
       {"an old volume with its issue before the year",
        "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},
@@ -852,6 +858,28 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
       {"an unknown author's mark after the editors' list",
        "Nieminen, Aino; Ortiz, Carmen (Hrsg.). o A (2009). Proceedings of the 2008 Nordic "
        "Conference on Patient Safety. Stockholm: Karolinska University Press.", 2009},
+      {"a capitalised title glued to the year's parenthesis",
+       "Laurent, M. & Hoffmann, K. (2013)Sugammadex and postoperative pulmonary "
+       "complications after laparoscopy. In Proceedings of the 2012 European Congress of "
+       "Anaesthesiology pp 112\xe2\x80\x93" "118. Brussels: European Society of "
+       "Anaesthesiology.", 2013},
+      {"an edition's number in parentheses after the year",
+       "Rawlinson M. D. , Achebe I. 2005 (3\xe1\xb5\x89 \xc3\xa9" "d.) : Clinical "
+       "pharmacology 2000: a handbook, Edinburgh, Churchill Livingstone.", 2005},
+      {"a date in digits in parentheses opening the citation",
+       "(16.11.2015). Antimicrobial resistance surveillance in Europe 2014., URL: "
+       "https://www.ecdc.europa.eu/en/antimicrobial-resistance/surveillance-2014, "
+       "08.03.2021.", 2015},
+      {"a known given name before the surname and the year's colon",
+       "Y\xc4\xb1lmaz, Emre und Ay\xc5\x9f" "e Demir 2020: Takotsubo cardiomyopathy after "
+       "a scorpion sting: a case report. Case Reports in Cardiology 2019 : 7012345.", 2020},
+      {"the author list going on after the first author's period",
+       "von Hartmann Friederike. Jens Schulze y Anja Weber (2020). \xe2\x80\x9cVersorgung "
+       "von Patienten mit Herzinsuffizienz in Deutschland 2009-2018\xe2\x80\x9d. Deutsches "
+       "\xc3\x84rzteblatt International. vol. 117. No. 21. 22 de mayo.", 2020},
+      {"the date a page was seen after its medium's word",
+       "National Institute for Health and Care Excellence. Chronic Cough in Adults: "
+       "Diagnosis and Management. London: NICE, 2024. Web. 3 Feb. 2025.", 2024},
   };
   expectYears(Cases);
 }

@@ -50,8 +50,9 @@
 //   2.16-2.64 times (median 2.32); painted 1.22-1.36 times the table
 //   view's time after the release.  A step still costs about 0.15 ms: the
 //   marker's move about 35 us, the picture's (without its shadow) about
-//   20 us, the shadow's mask about 20 us, the shadow's grab 45-60 us
-//   where it still reads, and the band's paint after it about 25 us.
+//   20 us, the band's making about 25 us and its mask about 20 us, the
+//   fade about 10 us, the shadow's grab 45-60 us where it still reads
+//   (about two steps in five), and the band's paint after it about 25 us.
 #include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"

@@ -99,6 +99,9 @@ constexpr std::initializer_list<QStringView> VolumeLabels = {
 // The marks of an edition's number, compared without case: "(3ᵉ éd.)",
 // "(2nd ed.)", "(3. Aufl.)".
 constexpr std::initializer_list<QStringView> EditionMarks = {u"ed", u"éd", u"edn", u"aufl", u"изд"};
+// The labels of a volume that count only with their period, as "c" also
+// marks a copyright's year ("c1997"): the Turkish volume's "C. 1850".
+constexpr std::initializer_list<QStringView> VolumeAbbreviations = {u"c"};
 // The particles of names, in lower case: "van der Meer", "de la Cruz".
 constexpr std::initializer_list<QStringView> NameParticles = {
     u"van", u"von", u"der", u"den", u"de", u"da", u"del", u"della", u"di", u"du", u"dos", u"das", u"la", u"le",
@@ -114,10 +117,11 @@ constexpr std::initializer_list<QStringView> AuthorListWords = {
 
 // The marks that stand for an unknown author, compared without case:
 // "Anon 2015:", "Anón 2009.", "anonimo 2015:", and the German "o. A." and
-// "o. V." ("ohne Autor", "ohne Verfasser"), whose first word is "o.".
+// "o. V.", written out too ("ohne Autor", "ohne Verfasser").
 constexpr std::initializer_list<QStringView> AnonymityMarks = {
     u"anon", u"anón", u"anonym", u"anonyme", u"anonymous", u"anonimo", u"anónimo", u"аноним"};
 constexpr std::initializer_list<QStringView> UnknownAuthorLetters = {u"a", u"v"};
+constexpr std::initializer_list<QStringView> UnknownAuthorWords = {u"autor", u"verfasser"};
 
 // The words that join the last author in some languages and are common
 // title words in others ("Hartono, B. in Suryani, D." in Slovene, "Smit,
@@ -179,6 +183,9 @@ qsizetype afterYearLetter(const String& T, qsizetype At) {
                       (End + 1 == T.size() || !isWordChar(T[End + 1]));
   return Letter ? End + 1 : End;
 }
+
+// The four digits at At as a number, read in place.
+Integer yearAt(const String& T, qsizetype At) { return QStringView(T).sliced(At, YearDigits).toInt(); }
 
 // Where a range or a date that the year at At begins ends: the second year
 // of a range ("1999/2000", "1999/00", "1989-90") or the month and day of a
@@ -626,12 +633,13 @@ bool afterVolumeLabel(const String& T, qsizetype At) {
   while (End > 0 && T[End - 1] == u' ') --End;
   // "Report No.: 2003-17"
   if (End > 0 && T[End - 1] == u':') --End;
-  if (End > 0 && T[End - 1] == u'.') --End;
+  const bool Period = End > 0 && T[End - 1] == u'.';
+  if (Period) --End;
   qsizetype Start = End;
   while (Start > 0 && (T[Start - 1].isLetter() || T[Start - 1] == u'\u00b0' || T[Start - 1] == u'\u2116')) --Start;
   const QStringView Word = QStringView(T).sliced(Start, End - Start);
-  return std::any_of(VolumeLabels.begin(), VolumeLabels.end(),
-                     [&](QStringView Label) { return Word.compare(Label, Qt::CaseInsensitive) == 0; });
+  if (Word.isEmpty()) return false;
+  return isListedWord(Word, VolumeLabels) || (Period && isListedWord(Word, VolumeAbbreviations));
 }
 
 // Whether a word of running text, in lower case, follows the year ending at
@@ -681,8 +689,6 @@ bool closesDatedVolume(const String& T, qsizetype At) {
          T[End] == u')';
 }
 
-// The four digits at At as a number, read in place.
-Integer yearAt(const String& T, qsizetype At) { return QStringView(T).sliced(At, YearDigits).toInt(); }
 
 // Whether the year at At stands before its volume and a slash after a
 // journal's name, as Dutch legal styles write it: "The Lancet 1936/227,
@@ -761,11 +767,17 @@ bool endsAlone(const String& T, qsizetype End) {
   if (End == T.size()) return true;
   const QChar After = T[End];
   if (isWordChar(After) || isDash(After) || After == u'(' || After == u'/' || After == u':') return false;
+  // a volume before its article or pages with a blank before the colon, the year after them: "Conf Ser
+  // 1880 : 012001, 2021", "Subjects 1850 : 2089–2097, 2015" (not a year before its pages, "2019 : 15-20")
+  if (After == u' ' && afterBlanks(T, End) == u':') {
+    qsizetype Number = blanksEnd(T, blanksEnd(T, End) + 1);
+    Number += digitsAt(T, Number);
+    if (Number > End && Number < T.size() && isDash(T[Number])) Number += 1 + digitsAt(T, Number + 1);
+    if (Number < T.size() && T[Number] == u',' && digitsAt(T, blanksEnd(T, Number + 1)) == YearDigits) return false;
+  }
   return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
 }
 
-// Whether the year at At stands alone: begun as a year and ended free, and
-// no volume ("v. 1880"), issue, page, later date or part of a name.
 // Whether the year at At stands within a name, between a word in lower case
 // and a capitalised one, as a meeting's does: "Proceedings of the 2012
 // European Congress".
@@ -773,6 +785,8 @@ bool inName(const String& T, qsizetype At) {
   return afterLowerCaseWord(T, At) && afterBlanks(T, At + YearDigits).isUpper();
 }
 
+// Whether the year at At stands alone: begun as a year and ended free, and
+// no volume ("v. 1880"), issue, page, later date or part of a name.
 bool standsAlone(const String& T, qsizetype At) {
   return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
          !afterVolumeLabel(T, At) && !afterLaterDateLabel(T, At) && !inName(T, At) && !inRunningText(T, At);
@@ -835,8 +849,12 @@ bool isMonthBefore(const String& T, qsizetype End) {
 // "109-112.2008").
 bool partOfNumber(const String& T, qsizetype At) {
   if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.') || !isDigit(T[At - 2])) return false;
-  const bool AfterPages = T[At - 1] == u'.' && endsRange(T, At - 1 - digitsBefore(T, At - 1));
-  return !isMonthBefore(T, At - 1) && !AfterPages;
+  const qsizetype Before = At - 1 - digitsBefore(T, At - 1);
+  const bool AfterPages = T[At - 1] == u'.' && endsRange(T, Before);
+  // a year after its volume's slash, far from it as no season's second year is: "Conf Ser 1880/2021"
+  const bool AfterVolume = T[At - 1] == u'/' && At - 1 - Before == YearDigits && beginsFree(T, Before) &&
+                           std::abs(yearAt(T, At) - yearAt(T, Before)) > 1;
+  return !isMonthBefore(T, At - 1) && !AfterPages && !AfterVolume;
 }
 
 // Whether the digits at At may be a year that no rule places: not within a
@@ -997,9 +1015,6 @@ bool inWordParentheses(const String& T, qsizetype At) {
   return parenthesesEnd(T, At, Open) >= 0 && Open > 0 && beforeBlanks(T, Open).isLetter();
 }
 
-// Whether the year at At stands in parentheses within a title, a word
-// before it and a subtitle in lower case after it: "the Helsinki
-// Declaration (1964): a review", not "Kurz, Matthias (2015): Mitochondrial".
 // Whether the year at At stands in parentheses after a title's word and
 // before its part's sign: "Lectures on tropical diseases (1910), New York".
 bool closesTitleWithOriginal(const String& T, qsizetype At) {
@@ -1008,10 +1023,15 @@ bool closesTitleWithOriginal(const String& T, qsizetype At) {
          (T[Close + 1] == u',' || T[Close + 1] == u'.');
 }
 
+// Whether the year at At stands in parentheses within a title, a word
+// before it and a subtitle after it: "the Helsinki Declaration (1964): a
+// review", "(1964): A Review" (an author's year with its colon is the
+// structure's: "Kurz, Matthias (2015): Mitochondrial"); not before a year
+// that opens a title ("Morten (2020): 2019 ESC Guidelines").
 bool inTitleParentheses(const String& T, qsizetype At) {
   if (!inWordParentheses(T, At)) return false;
   const qsizetype Close = At + YearDigits;
-  return Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':' && beforeLowerCaseWord(T, Close + 2);
+  return Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':' && afterBlanks(T, Close + 2).isLetter();
 }
 
 // Whether the number at At is the volume of the source whose year in
@@ -1478,10 +1498,11 @@ qsizetype afterAnonymityMark(const String& T, TWord W) {
   const QStringView Core = nameCore(Word);
   if (Core.isEmpty()) return -1;
   if (Core.size() <= longestWord(AnonymityMarks) && isListedWord(Core, AnonymityMarks)) return W.End;
-  if (Core != u"o") return -1;
+  if (Core != u"o" && Core != u"ohne") return -1;
   const TWord Next = wordAt(T, W.End);
   const QStringView Letter = nameCore(QStringView(T).sliced(Next.At, Next.End - Next.At));
-  return !Letter.isEmpty() && isListedWord(Letter, UnknownAuthorLetters) ? Next.End : -1;
+  const auto& Words = Core == u"o" ? UnknownAuthorLetters : UnknownAuthorWords;
+  return !Letter.isEmpty() && isListedWord(Letter, Words) ? Next.End : -1;
 }
 
 // The parts of T after an unknown author's mark at the word W and its year,
@@ -1682,13 +1703,16 @@ qsizetype datedIssueAfter(const String& T, qsizetype At) {
 
 // Whether the year at Later ends the text as the first page after a single
 // number from From on, as chemistry styles write the year, the volume and
-// the page: "Acta 1975, 198, 1998.".
+// the page: "Acta 1975, 198, 1998."; not after an article's number
+// ("Conf Ser 1880, 012001, 2021").
 bool endsAsPageAfterVolume(const String& T, qsizetype From, qsizetype Later) {
   if (!endsText(T, Later + YearDigits)) return false;
   int Numbers = 0;
   for (qsizetype At = From; At < Later; ++At) {
     if (isDash(T[At])) return false;
-    Numbers += isDigit(T[At]) && !isDigit(T[At - 1]);
+    if (!isDigit(T[At]) || isDigit(T[At - 1])) continue;
+    if (T[At] == u'0' || digitsAt(T, At) > YearDigits) return false;
+    ++Numbers;
   }
   return Numbers == 1;
 }
@@ -1713,28 +1737,32 @@ bool isPublisherYear(const String& T, qsizetype At) {
   return Sign > 1 && (T[Sign - 1] == u',' || T[Sign - 1] == u':') && T[Sign - 2].isLetter();
 }
 
-// Where the edition's year begins before the original's in parentheses at
-// At, after a publisher's comma: "New York, Dover, 1987 (1910)."; -1 when
-// none stands there.
-qsizetype editionBeforeOriginal(const String& T, qsizetype At) {
+// Where the year begins of the source before a smaller number in
+// parentheses at At, after a word and its comma or period: the edition's
+// before the original's ("New York, Dover, 1987 (1910).") or the year
+// before the volume in some renderings of GOST's ("Conference Series. 2021.
+// (1880). C. 012001"); -1 when none stands there.
+qsizetype yearBeforeParenthesized(const String& T, qsizetype At) {
   const qsizetype Close = At + YearDigits;
   if (At == 0 || T[At - 1] != u'(' || Close >= T.size() || T[Close] != u')') return -1;
   qsizetype End = At - 1;
   while (End > 0 && T[End - 1] == u' ') --End;
-  const qsizetype Edition = End - YearDigits;
-  if (Edition < 1 || End == At - 1 || digitsAt(T, Edition) != YearDigits || beforeBlanks(T, Edition) != u',')
-    return -1;
-  // not the pages after a volume: "Phys. Rev. Lett. 62, 2503 (1989)"
-  qsizetype Comma = Edition;
-  while (T[Comma - 1] == u' ') --Comma;
-  return Comma > 1 && T[Comma - 2].isLetter() && yearAt(T, Edition) > yearAt(T, At) ? Edition : -1;
+  const bool Period = End < At - 1 && T[End - 1] == u'.';
+  if (Period) --End;
+  const qsizetype Year = End - YearDigits;
+  if (Year < 1 || End == At - 1 || digitsAt(T, Year) != YearDigits) return -1;
+  // after a word's sign, not the pages after a volume: "Phys. Rev. Lett. 62, 2503 (1989)"
+  qsizetype Sign = Year;
+  while (Sign > 0 && T[Sign - 1] == u' ') --Sign;
+  if (Sign < 2 || (T[Sign - 1] != u',' && (!Period || T[Sign - 1] != u'.')) || !T[Sign - 2].isLetter()) return -1;
+  return yearAt(T, Year) > yearAt(T, At) ? Year : -1;
 }
 
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
-  if (const qsizetype Edition = editionBeforeOriginal(Text, Place); Edition >= From && Any.Holds(yearAt(Text, Edition)))
-    return Edition;
+  if (const qsizetype Year = yearBeforeParenthesized(Text, Place); Year >= From && Any.Holds(yearAt(Text, Year)))
+    return Year;
   if (const qsizetype Issue = datedIssueAfter(Text, Place); Issue >= 0) return Issue;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));

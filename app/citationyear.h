@@ -71,8 +71,14 @@
 //      volume ("1850, 2089 (2015)"), and an original's year in parentheses
 //      after a title gives way to a later edition's at a year's place
 //      outside parentheses ("Lectures (1910), New York: Dover, 1987."),
-//      and one in parentheses after a later year and a publisher's comma
-//      is the original's ("Dover, 1987 (1910)." gives 1987).  One in the
+//      and one in parentheses after a later year and a word's comma or
+//      period is the original's or the volume ("Dover, 1987 (1910)." and
+//      "Conf Ser. 2021. (1880)." give the first); a title's year in
+//      parentheses before its subtitle's colon gives way to one at a
+//      year's place after it ("Declaration (1964): A Review, J Med Ethics,
+//      2014."), and so does an old volume before its article or pages and
+//      the year after them ("Conf Ser 1880, 012001, 2021", "1880 : 012001,
+//      2021", "1880/2021, bls. 012001").  One in the
 //      title counts here where the text shows no other place, and it
 //      beats a number elsewhere, in a count or a later date ("(1978).
 //      Outcomes in 2000 patients");

@@ -537,6 +537,33 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"pages after a numbered edition",
        "Leclerc, A. Disorders. In: Textbook of Endocrinology, 12th ed., "
        "2001\xe2\x80\x93" "2009 (Philadelphia 2012).", 2012},
+      {"a title's year in parentheses before a capitalised subtitle",
+       "Ashworth, G., Informed Consent in Paediatric Trials After the Helsinki Declaration "
+       "(1964): A Review, Journal of Medical Ethics, vol. 40, no. 8, pp. "
+       "515\xe2\x80\x93" "20, 2014.", 2014},
+      {"an author year with its colon before a title that opens with a year",
+       "Kettunen, Juha/Wijnberg, Willem/J\xc3\xb8rgensen, Morten (2020): 2019 ESC "
+       "Guidelines for the diagnosis of chronic venous insufficiency. European Heart "
+       "Journal. 41, (5).", 2020},
+      {"a GOST year before the volume in parentheses",
+       "Hartono B., Suryani D. A low-cost sensor // Journal of Physics: Conference Series. "
+       "2021. (1880). C. 012001.", 2021},
+      {"a Turkish volume's label",
+       "FERREIRA Ana Lu\xc3\xadsa, Matthias KURZ, \xe2\x80\x9cMitochondrial permeability "
+       "transition\xe2\x80\x9d, Biochimica et Biophysica Acta (BBA) - General Subjects, C. "
+       "1850, S. 10, 2015, ss. 2089-97.", 2015},
+      {"an old volume and an article before the year that ends the text",
+       "Hartono B, Suryani D. A low-cost sensor. Journal of Physics: Conference Series "
+       "1880, 012001, 2021", 2021},
+      {"an old volume with a blank before its article's colon",
+       "Hartono B, Suryani D : A low-cost sensor. Journal of Physics: Conference Series "
+       "1880 : 012001, 2021", 2021},
+      {"an old volume before its year's slash",
+       "Hartono, Budi, og Dewi Suryani. \xe2\x80\x9e" "A low-cost sensor\xe2\x80\x9c, "
+       "Journal of Physics: Conference Series 1880/2021, bls. 012001.", 2021},
+      {"a year before its issue's slash",
+       "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
+       "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
       {"an old volume with its issue before the year",
        "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},
@@ -858,6 +885,9 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
       {"an unknown author's mark after the editors' list",
        "Nieminen, Aino; Ortiz, Carmen (Hrsg.). o A (2009). Proceedings of the 2008 Nordic "
        "Conference on Patient Safety. Stockholm: Karolinska University Press.", 2009},
+      {"an unknown author's German mark written out",
+       "ohne Autor (2015): Antimicrobial resistance surveillance in Europe 2014. In: "
+       "European Centre for Disease Prevention and Control.", 2015},
       {"a capitalised title glued to the year's parenthesis",
        "Laurent, M. & Hoffmann, K. (2013)Sugammadex and postoperative pulmonary "
        "complications after laparoscopy. In Proceedings of the 2012 European Congress of "

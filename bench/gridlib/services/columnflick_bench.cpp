@@ -43,16 +43,20 @@
 //   ends one slide and starts the other;
 // - the shadow's grab of a moved band also reading where the band's next
 //   moves would take it, the moves after taking their new pixels from it
-//   (204 grabs a run for 507 moved bands, against 505): six runs
-//   interleaved with six of the code before, on a machine whose load
-//   doubled both sides' times in half of them: 6.4-12.2 ms CPU beside
-//   2.9-5.7 ms, 2.15-2.46 times (median 2.25), where the code before cost
-//   2.16-2.64 times (median 2.32); painted 1.22-1.36 times the table
-//   view's time after the release.  A step still costs about 0.15 ms: the
-//   marker's move about 35 us, the picture's (without its shadow) about
-//   20 us, the band's making about 25 us and its mask about 20 us, the
-//   fade about 10 us, the shadow's grab 45-60 us where it still reads
-//   (about two steps in five), and the band's paint after it about 25 us.
+//   (204 grabs a run for 507 moved bands, against 505): the band's making
+//   57-67 us a step, grab included, against 69-88 us, a step 134-161 us
+//   against 137-180 us (four runs interleaved with four of the code
+//   before, timed inside).  Twelve runs interleaved with twelve of the
+//   code before, on a machine whose load doubled both sides' times in a
+//   third of them: 6.4-12.2 ms CPU beside 2.6-5.7 ms, 2.15-2.49 times
+//   (median 2.32), where the code before cost 2.16-2.64 times (median
+//   2.34): the gain lies within the runs' spread; painted 1.09-1.36 times
+//   the table view's time after the release.  A step still costs about
+//   0.15 ms: the marker's move about 35 us, the picture's (without its
+//   shadow) about 20 us, the band's making about 25 us and its mask about
+//   20 us, the fade about 10 us, the shadow's grab 45-60 us where it still
+//   reads (about two steps in five), and the band's paint after it about
+//   25 us.
 #include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"

@@ -40,7 +40,7 @@ constexpr std::initializer_list<QStringView> LaterDateWords = {
     u"downloaded", u"accedido", u"acceso", u"accesso", u"acesso", u"acessado", u"acedido", u"zugriff", u"consultat",
     u"geraadpleegd", u"hämtad", u"tilgået", u"viitattu", u"dostęp", u"erişim", u"pristupljeno", u"access",
     u"abruf", u"consulta", u"geprüft", u"sótt", u"参照", u"引用日期", u"访问日期", u"閲覧",
-    u"besucht", u"diunduh", u"captured on", u"last visited", u"consultée"};
+    u"besucht", u"diunduh", u"captured on", u"last visited", u"consultée", u"geliş tarihi"};
 // A later edition's words that end with the period of an abbreviation,
 // which ends no sentence there: "Facsimile ed. 1990".
 constexpr std::initializer_list<QStringView> LaterEditionAbbreviations = {u"facsimile ed.", u"new ed."};
@@ -60,8 +60,8 @@ constexpr qsizetype ParenthesesReach = 200;
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
 // The months' names a date writes before its year, in English, French,
-// German, Spanish, Italian, Portuguese, Dutch and Russian (the genitive of a
-// date too).
+// German, Spanish, Italian, Portuguese, Dutch, Russian (the genitive of a
+// date too), Danish and Swedish.
 constexpr std::initializer_list<QStringView> MonthNames = {
     u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
     u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
@@ -72,7 +72,7 @@ constexpr std::initializer_list<QStringView> MonthNames = {
     u"setembro", u"outubro", u"dezembro", u"januari", u"februari", u"maart", u"mei", u"augustus", u"январь",
     u"января", u"февраль", u"февраля", u"март", u"марта", u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня",
     u"июль", u"июля", u"август", u"августа", u"сентябрь", u"сентября", u"октябрь", u"октября", u"ноябрь",
-    u"ноября", u"декабрь", u"декабря"};
+    u"ноября", u"декабрь", u"декабря", u"marts", u"maj", u"augusti", u"december"};
 // The labels of a volume, an issue or pages that may follow a year, compared
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
 // The short ones count only with their period, as "с" is also a Russian
@@ -1300,6 +1300,14 @@ qsizetype authorYearAt(const String& T, TWord W, qsizetype ListStart = 0) {
   const bool Colon = At > W.At || colonClosesAuthorYear(T, W, ListStart);
   const QStringView Closers = Colon ? QStringView(u").,;:]") : QStringView(u").,;]");
   for (qsizetype I = End; I < W.End; ++I) {
+    // the month glued to the year: "(2022marts)."
+    if (I == End && T[I].isLetter()) {
+      qsizetype Letters = I;
+      while (Letters < W.End && T[Letters].isLetter()) ++Letters;
+      if (!isMonthName(QStringView(T).sliced(I, Letters - I))) return -1;
+      I = Letters - 1;
+      continue;
+    }
     // the title's quotation glued to the year, or a capital after its period or parenthesis:
     // "(2019)‘Isolation", "2016.How to", "2016.February 29.", "(2013)Sugammadex"
     if (I > End && (opensQuotation(T[I]) || ((T[I - 1] == u'.' || T[I - 1] == u')') && T[I].isUpper()))) break;
@@ -1351,14 +1359,15 @@ bool isSurnameAfterInitials(const String& T, TWord W, bool Strict, bool LastAuth
     const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
     // the editors' or an unknown author's mark after the name: "C. Ortiz (Editors)Anon (2009)."
     if (AuthorYear || nameCore(NextWord) == u"et" || afterAnonymityMark(T, Next) >= 0) return true;
-    // initials before the year, "et al." or the next surname and its initials: "Whitcombe R. Banda M.
+    // initials before the year, "et al.", "&" or the next surname and its initials: "Whitcombe R. Banda M.
     // 2019.", "ALDRIDGE F. BANERJEE A. COSTA B. 等, 2020."
     if (isInitials(NextWord) && Title.At < Title.End) {
       const QStringView TitleWord = QStringView(T).sliced(Title.At, Title.End - Title.At);
       const TWord AfterTitle = wordAt(T, Title.End);
       const QStringView AfterWord = QStringView(T).sliced(AfterTitle.At, AfterTitle.End - AfterTitle.At);
       const bool NextAuthor = T[Title.At].isUpper() && (isInitials(AfterWord) || isBareInitials(AfterWord));
-      if (authorYearAt(T, Title) >= 0 || isAuthorListWord(nameCore(TitleWord)) || NextAuthor) return true;
+      const bool Joins = TitleWord == u"&" || isAuthorListWord(nameCore(TitleWord));
+      if (authorYearAt(T, Title) >= 0 || Joins || NextAuthor) return true;
     }
     // "and" joins two names, not "Diagnosis and management"
     const TWord After = wordAt(T, Next.End);
@@ -1505,6 +1514,14 @@ qsizetype afterAnonymityMark(const String& T, TWord W) {
   return !Letter.isEmpty() && isListedWord(Letter, Words) ? Next.End : -1;
 }
 
+// Whether the word W opens the German "u. a." ("and others") that closes an
+// author list: "Eriksen u. a. 2020.".
+bool opensOthersMark(const String& T, TWord W) {
+  const TWord Next = wordAt(T, W.End);
+  return QStringView(T).sliced(W.At, W.End - W.At) == u"u." &&
+         QStringView(T).sliced(Next.At, Next.End - Next.At) == u"a.";
+}
+
 // The parts of T after an unknown author's mark at the word W and its year,
 // which closes the list as one at its start would ("o. A. 2015: Title",
 // after the editors "Ortiz, C. (eds.)Anon (2009). Title"); no author year
@@ -1639,6 +1656,10 @@ TCitationParts citationParts(const String& T) {
   for (TWord W = wordAt(T, Start); W.At < W.End; W = wordAt(T, W.End)) {
     if (const qsizetype Year = authorYearAt(T, W, Start); Year >= 0) return partsAfterAuthorYear(T, W, Year);
     if (const TCitationParts Parts = partsAfterAnonymityMark(T, W); Parts.AuthorYear >= 0) return Parts;
+    if (opensOthersMark(T, W)) {
+      W = wordAt(T, W.End);
+      continue;
+    }
     if (opensQuotation(T[W.At])) return {-1, false, std::max<qsizetype>(titleEnd(T, W.At), 0)};
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     const bool JoinsLast = AfterInitials && joinsAfterInitials(T, W);

@@ -888,6 +888,20 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
       {"an unknown author's German mark written out",
        "ohne Autor (2015): Antimicrobial resistance surveillance in Europe 2014. In: "
        "European Centre for Disease Prevention and Control.", 2015},
+      {"surnames and initials joined by \"&\" before the year's colon",
+       "Donnelly K. Everett B. & Kaur H. 2018: 2017 ACC/AHA guideline for the management "
+       "of pulmonary embolism in adults. Circulation 138: e426\xe2\x80\x93" "e483.", 2018},
+      {"the German \"and others\" before a quoted title that opens with a year",
+       "Kettunen, Juha, Willem Wijnberg, Tor Eriksen, u. a. \xe2\x80\x9e" "2019 ESC "
+       "Guidelines for the diagnosis of chronic venous insufficiency\xe2\x80\x9c. European "
+       "Heart Journal 41, Nr. 5 (14. J\xc3\xa4nner 2020): 512\xe2\x80\x93" "80.", 2020},
+      {"a Danish month glued to the year",
+       "World Health Organization (2022marts). Global tuberculosis report 2021 (nr. "
+       "WHO/UCN/TB/2021.3). Geneva: World Health Organization.", 2022},
+      {"a Turkish access date",
+       "Antimicrobial resistance surveillance in Europe 2014. 2015, Kas\xc4\xb1m 16. "
+       "Geli\xc5\x9f tarihi 08 Mart 2021, g\xc3\xb6nderen "
+       "https://www.ecdc.europa.eu/en/antimicrobial-resistance/surveillance-2014", 2015},
       {"a capitalised title glued to the year's parenthesis",
        "Laurent, M. & Hoffmann, K. (2013)Sugammadex and postoperative pulmonary "
        "complications after laparoscopy. In Proceedings of the 2012 European Congress of "

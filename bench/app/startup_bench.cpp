@@ -36,11 +36,23 @@
 // first showing in the next (23 ms, none of it before the picture).  Made
 // that late, the editor's Source box had its list filled after it showed
 // the reference's journal, and the list dropped down on no journal until
-// the combo box learnt to open on its text's item.  Two runs each on a
-// loaded machine, sample / 100,000 references: before 2.02x / 2.02x and
-// 1.80x / 2.21x (186-208 / 214-215 ms beside 97-106), after 1.93x / 1.82x
-// and 1.71x / 1.82x (187-199 / 199-218 ms beside 97-120); under the window
-// manager 1.84x / 2.19x before, 1.80x / 1.86x after.
+// the combo box learnt to open on its text's item.  Three interleaved
+// rounds of the program without and with the deferral on a loaded
+// machine, medians, sample / 100,000 references: 1.85x / 2.17x before
+// (209 / 218 ms beside 101-121), 1.72x / 1.83x after (196 / 201 ms); under
+// the window manager 1.74x / 2.06x before (205 / 236 ms), 1.67x / 1.87x
+// after (183 / 227 ms).
+//
+// What is left beyond the plain window, from marks and a profile of the
+// start to the first picture: the units 13 ms (the grid library's images
+// 5, its texts 3); the splash 30-35, of which the font database's first
+// filling 9-17 (which the plain window's first text pays too) and the
+// measuring of the three installed substitute faces 3-5 (two of them drawn
+// by the start anyway), then the first window's own costs (the hourglass
+// cursor's theme, the accessibility bus), which the main window would pay
+// without it; the main window made in 12-13 (its five level grids 7, the
+// catalog's queries 6), shown in 8-10 (the start position 5) and painted
+// in 20-25.
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"

@@ -756,8 +756,12 @@ bool isYearPlace(const String& T, qsizetype At) {
   while (After < T.size() && (T[After] == u' ' || T[After] == u';')) ++After;
   // a GOST book's next area: "М.: Медиа, 2021. – 128 с."
   const bool NextArea = Sign == u'.' && After < T.size() && isDash(T[After]);
+  // after a word in lower case only before the volume and pages: "methods and protocols 2019, 2001, 1–15"
+  // (not "Act of 1992, 9 Space Pol'y 319")
+  const qsizetype NumberEnd = After + digitsAt(T, After);
+  const bool BeforeNumbers = Sign == u',' && NumberEnd > After && NumberEnd < T.size() && T[NumberEnd] == u',';
   return (After == T.size() || opensNumberOrPage(T, After) || detailLabelAt(T, After) || NextArea) &&
-         !afterLowerCaseWord(T, At);
+         (BeforeNumbers || !afterLowerCaseWord(T, At));
 }
 
 // Whether what comes at End leaves the number before it alone: not a word,
@@ -976,6 +980,12 @@ bool closesAfterVolume(const String& T, qsizetype At) {
   qsizetype Open = 0;
   const qsizetype Close = parenthesesEnd(T, At, Open);
   if (Close < 0 || Open == 0 || T[Open - 1] != u' ') return false;
+  // an issue before its month in parentheses of its own: "Nursing Times, 115 (1987) (June), 34-37"
+  if (const qsizetype Month = blanksEnd(T, Close); Month + 1 < T.size() && T[Month] == u'(') {
+    qsizetype MonthEnd = Month + 1;
+    while (MonthEnd < T.size() && T[MonthEnd].isLetter()) ++MonthEnd;
+    if (isMonthName(QStringView(T).sliced(Month + 1, MonthEnd - Month - 1))) return false;
+  }
   qsizetype NumberEnd = Open;
   while (NumberEnd > 0 && T[NumberEnd - 1] == u' ') --NumberEnd;
   const qsizetype Digits = digitsBefore(T, NumberEnd);
@@ -1450,11 +1460,13 @@ bool endsWithSurname(QStringView W) {
 
 // Whether the word W names the work that holds the citation's, where a
 // title would stand: "In: Green B, ed.", "In Neutrino '96", "Dans The
-// mechanisms" (not "In vivo gene delivery").
+// mechanisms", "A. in B Henderson" (not "In vivo gene delivery").
 bool opensContainingWork(const String& T, TWord W) {
   const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
   if (Word == u"In:") return true;
-  if (Word != u"In" && Word != u"Dans") return false;
+  // right after the author's period, in lower case too: "Leclerc, A. in B Henderson & R Olsen (editors)"
+  const bool AfterAuthor = Word == u"in" && beforeBlanks(T, W.At) == u'.';
+  if (Word != u"In" && Word != u"Dans" && !AfterAuthor) return false;
   const TWord Next = wordAt(T, W.End);
   return Next.At < Next.End && T[Next.At].isUpper();
 }
@@ -1563,20 +1575,22 @@ constexpr int ListRestWords = 8;
 // The parts of T when the sentence from the word W on goes on with the
 // author list after a first author closed by a period, as some styles
 // write it ("von Hartmann Friederike. Jens Schulze y Anja Weber (2020).
-// “Title”"): a known given name, names joined by a joining word, up to
-// an author year in parentheses; no author year when that sentence is no
-// such list (a title in capitals, "Logics and Languages (1972).").
+// “Title”"): names joined by a joining word, a known given name among
+// them, up to an author year in parentheses; no author year when that
+// sentence is no such list (a title in capitals, "Logics and Languages
+// (1972).").
 TCitationParts partsOfListRest(const String& T, TWord W) {
-  if (!IsGivenName(QStringView(T).sliced(W.At, W.End - W.At))) return {};
   bool Joined = false;
+  bool Given = false;
   for (int Words = 0; Words < ListRestWords && W.At < W.End; ++Words, W = wordAt(T, W.End)) {
     if (T[W.At] == u'(') {
-      const qsizetype Year = Joined ? authorYearAt(T, W) : -1;
+      const qsizetype Year = Joined && Given ? authorYearAt(T, W) : -1;
       return Year >= 0 ? partsAfterAuthorYear(T, W, Year) : TCitationParts{};
     }
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word) || Word.back() == u'.') return {};
     Joined = Joined || Word == u"&" || (Word.front().isLower() && isListedWord(Word, AuthorJoiningWords));
+    Given = Given || (Word.front().isUpper() && IsGivenName(Word));
   }
   return {};
 }

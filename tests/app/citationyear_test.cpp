@@ -564,6 +564,19 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"a chapter's book after the author's period in lower case",
+       "Leclerc, A. in B Henderson & R Olsen (editors), (2012) Disorders of calcium "
+       "metabolism. Textbook of endocrinology 12th Edition. Philadelphia: Saunders. "
+       "2001\xe2\x80\x93" "2009.", 2012},
+      {"an issue before its month in parentheses, after a bare author year",
+       "Greaves, H. 2019 Pressure ulcer prevention on the medical ward: an audit, Nursing "
+       "Times, 115 (1987) (June), 34\xe2\x80\x93" "37.", 2019},
+      {"a book's year after a title's word in lower case, before its chapter's numbers",
+       "F. Oyelaran, L. Brunner, Circulating tumor cells: methods and protocols 2019, "
+       "2001, 1\xe2\x80\x93" "15.", 2019},
+      {"a year after a title's word in lower case, before a law review's volume",
+       "Joanne Irene Gabrynowicz, The Promise and Problems of the Land Remote Sensing "
+       "Policy Act of 1992, 9 Space Pol'y 319(1993).", 1993},
       {"an old volume with its issue before the year",
        "Ferreira AL, Kurz M. Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects. 1850(10):2089. (2015)", 2015},
@@ -921,6 +934,10 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
        "von Hartmann Friederike. Jens Schulze y Anja Weber (2020). \xe2\x80\x9cVersorgung "
        "von Patienten mit Herzinsuffizienz in Deutschland 2009-2018\xe2\x80\x9d. Deutsches "
        "\xc3\x84rzteblatt International. vol. 117. No. 21. 22 de mayo.", 2020},
+      {"the author list going on with a known given name after its joining word",
+       "Petrescu Ioana. Anders Holm y Declan Kiely (2017). \xe2\x80\x9cTrends in measles "
+       "incidence in Europe, 2000-2015\xe2\x80\x9d. Eurosurveillance. vol. 22. No. 17. 27 "
+       "de abril.", 2017},
       {"the date a page was seen after its medium's word",
        "National Institute for Health and Care Excellence. Chronic Cough in Adults: "
        "Diagnosis and Management. London: NICE, 2024. Web. 3 Feb. 2025.", 2024},

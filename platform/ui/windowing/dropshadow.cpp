@@ -191,9 +191,10 @@ void TDropShadow::makeOpaque(const QRect& Window, bool Shown) {
 // leave out or keep, and what the screen shows of the window now (its
 // place, its band) or may still show (where it has been).
 TDropShadow::TAhead TDropShadow::readBeneath(const QRegion& ToRead, const QRect& Window, QPoint Step) {
-  if (FAhead.MovesLeft > 0 && (ToRead - FAhead.Valid).isEmpty()) {
-    --FAhead.MovesLeft;
-    return FAhead;
+  if (!FAhead.Picture.isNull() && (ToRead - FAhead.Valid).isEmpty()) {
+    const TAhead Used = FAhead;
+    if (--FAhead.MovesLeft == 0) FAhead = TAhead{};
+    return Used;
   }
   QRegion Ahead;
   if (!Step.isNull()) {

@@ -98,12 +98,13 @@ private:
     QImage Picture;  // At's pixels, shaded
   };
 
-  // The screen read ahead of the band's next moves.
+  // A picture of the screen read for a move, and what the moves after may
+  // take from it.
   struct TAhead {
     QImage Picture;  // the screen under At
     QRect At;        // screen coordinates
-    QRegion Valid;   // screen coordinates: what Picture shows of what lies beneath
-    int MovesLeft = 0;
+    QRegion Valid;   // screen coordinates: what Picture shows of what lies beneath there
+    int MovesLeft = 0;  // the moves after that may still take from it
   };
 
   void makeTranslucent(const QSize& Window);

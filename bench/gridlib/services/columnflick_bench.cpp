@@ -51,7 +51,9 @@
 //   third of them: 6.4-12.2 ms CPU beside 2.6-5.7 ms, 2.15-2.49 times
 //   (median 2.32), where the code before cost 2.16-2.64 times (median
 //   2.34): the gain lies within the runs' spread; painted 1.09-1.36 times
-//   the table view's time after the release.  A step still costs about
+//   the table view's time after the release.  Left out again: no gain
+//   beyond the spread, and pixels read up to three moves ahead may show
+//   what changed under the band since.  A step still costs about
 //   0.15 ms: the marker's move about 35 us, the picture's (without its
 //   shadow) about 20 us, the band's making about 25 us and its mask about
 //   20 us, the fade about 10 us, the shadow's grab 45-60 us where it still

@@ -17,10 +17,6 @@ namespace {
 // step a pixel over Size pixels, then full.
 constexpr int ShareSteps = TDropShadow::Size + 1;
 
-// How many moves ahead a moved band's grab reads: the steps of a window's
-// slide come a frame apart, and most of them then read no screen.
-constexpr int MovesReadAhead = 3;
-
 // The steps of the shadow's share at T along an axis where the moved window
 // spans [From, To): rising from From, falling to To.
 int shareSteps(int T, int From, int To) { return std::clamp(std::min(T - From + 1, To - T), 0, ShareSteps); }
@@ -137,7 +133,6 @@ void TDropShadow::Showing(const QRect& Window) {
 
 void TDropShadow::Forget() {
   if (FTranslucent) return;
-  FAhead = TAhead{};
   FStrips.clear();
   FKnown = QRegion();
   FUnread = QRegion();
@@ -166,17 +161,15 @@ void TDropShadow::makeOpaque(const QRect& Window, bool Shown) {
   const QRegion Band = BandOf(Window.width(), Window.height()).translated(Window.topLeft());
   QRegion Shows = Band - FUnread;
   const QRegion ToRead = Shows - Kept;
-  if (!Shown) FAhead = TAhead{};
-  const TAhead Screen =
-      ToRead.isEmpty() ? TAhead{} : readBeneath(ToRead, Window, Shown ? Window.topLeft() - FWindow.topLeft() : QPoint());
-  if (Screen.Picture.isNull()) Shows -= ToRead;
+  const QRect ScreenArea = ToRead.boundingRect();
+  const QImage Screen = ToRead.isEmpty() ? QImage() : grabScreen(ScreenArea);
+  if (Screen.isNull()) Shows -= ToRead;
   std::vector<TStrip> Strips;
   for (const QRect& OnScreen : Band) {
     const QRect R = OnScreen.translated(-Window.topLeft());
     TStrip Strip{R, QImage(R.size(), QImage::Format_RGB32), QImage()};
-    if (!Screen.Picture.isNull())
-      for (const QRect& Part : ToRead & OnScreen)
-        copyFromScreen(Strip.Beneath, OnScreen, Screen.Picture, Screen.At, Part);
+    if (!Screen.isNull())
+      for (const QRect& Part : ToRead & OnScreen) copyFromScreen(Strip.Beneath, OnScreen, Screen, ScreenArea, Part);
     keepFromBefore(Strip.Beneath, OnScreen, Kept);
     Strip.Picture = shadedBeneath(Strip.Beneath, R, Window.size());
     Strips.push_back(std::move(Strip));
@@ -185,41 +178,12 @@ void TDropShadow::makeOpaque(const QRect& Window, bool Shown) {
   FKnown = Shows.translated(-Window.topLeft());
 }
 
-// Read ahead: where the band's strips would sweep over the next moves if
-// the window went on as it moved last (one move more, for moves a little
-// longer), except the window's new place and band, which the moves after
-// leave out or keep, and what the screen shows of the window now (its
-// place, its band) or may still show (where it has been).
-TDropShadow::TAhead TDropShadow::readBeneath(const QRegion& ToRead, const QRect& Window, QPoint Step) {
-  if (!FAhead.Picture.isNull() && (ToRead - FAhead.Valid).isEmpty()) {
-    const TAhead Used = FAhead;
-    if (--FAhead.MovesLeft == 0) FAhead = TAhead{};
-    return Used;
-  }
-  QRegion Ahead;
-  if (!Step.isNull()) {
-    const QRegion Band = BandOf(Window.width(), Window.height()).translated(Window.topLeft());
-    for (const QRect& Strip : Band) Ahead += Strip | Strip.translated((MovesReadAhead + 1) * Step);
-    Ahead -= Band + Window + FUnread + BandOf(FWindow.width(), FWindow.height()).translated(FWindow.topLeft());
-  }
-  TAhead Read{QImage(), (ToRead + Ahead).boundingRect(), Ahead, MovesReadAhead};
-  if (!Ahead.isEmpty()) Read.Picture = grabScreen(Read.At);
-  // the wider area may reach where the screen cannot be read
-  if (Read.Picture.isNull()) {
-    Read = TAhead{QImage(), ToRead.boundingRect(), QRegion(), 0};
-    Read.Picture = grabScreen(Read.At);
-  }
-  FAhead = Read.Valid.isEmpty() ? TAhead{} : Read;
-  return Read;
-}
-
 bool TDropShadow::LeavesOut() const {
   return !FTranslucent && !(BandOf(FWindow.width(), FWindow.height()) - FKnown).isEmpty();
 }
 
 void TDropShadow::ReadLeftOut() {
   if (FTranslucent) return;
-  FAhead = TAhead{};
   if (FStrips.empty()) {  // shown, not moved since
     makeOpaque(FWindow, /*Shown=*/false);
     return;

@@ -29,12 +29,6 @@
 // those pixels are left out of the band: the window's mask lets the screen
 // beneath show there, unshaded, until the window rests (ReadLeftOut): by
 // then what lies beneath has painted again and the screen there is read.
-// Where the band goes next is read ahead: a grab of a moved band also
-// reads where its next moves would take it if the window went on as it
-// moved last, and the moves that follow take their new pixels from that
-// picture instead of the screen while it holds them all, as the band keeps
-// the pixels it read before: for the few moves after the grab, until the
-// window rests or hides.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -69,12 +63,10 @@ public:
   void Forget();
   // Whether the opaque band leaves pixels out (see Band).
   bool LeavesOut() const;
-  // Whether pixels read ahead wait for the moves to come.
-  bool ReadsAhead() const { return !FAhead.Picture.isNull(); }
   // The window has shown, or rests where it was last placed long enough
   // for what lies beneath to paint again: the band's pixels left out are
   // read from the screen, which shows there what lies beneath (the mask
-  // lets it through), and those read ahead are dropped.
+  // lets it through).
   void ReadLeftOut();
 
   // The band's pixels in widget coordinates that have a picture: the
@@ -98,33 +90,18 @@ private:
     QImage Picture;  // At's pixels, shaded
   };
 
-  // A picture of the screen read for a move, and what the moves after may
-  // take from it.
-  struct TAhead {
-    QImage Picture;  // the screen under At
-    QRect At;        // screen coordinates
-    QRegion Valid;   // screen coordinates: what Picture shows of what lies beneath there
-    int MovesLeft = 0;  // the moves after that may still take from it
-  };
-
   void makeTranslucent(const QSize& Window);
   void makeOpaque(const QRect& Window, bool Shown);
   // Where the strip Beneath (screen rectangle OnScreen) lies over Kept, the
   // band's pixels from before that still show (screen coordinates), that
   // band's picture of what lay beneath.
   void keepFromBefore(QImage& Beneath, const QRect& OnScreen, const QRegion& Kept) const;
-  // The screen under ToRead for the band of Window, from the pixels read
-  // ahead while they hold it all, else grabbed with the band's next places
-  // read ahead; a null picture when the screen cannot be read there.
-  // Step: the window's last move, none for a show.
-  TAhead readBeneath(const QRegion& ToRead, const QRect& Window, QPoint Step);
 
   bool FTranslucent;
   std::vector<TStrip> FStrips;
   QRegion FKnown;  // widget coordinates: the strips' pixels that show
   QRect FWindow;   // screen rectangle of the window the strips were made for
   QRegion FUnread;  // screen coordinates: covered by the window since it showed
-  TAhead FAhead;
 };
 
 // Whether the screen point lies on the drop shadow of top level Window (the

@@ -811,7 +811,7 @@ void TContainerWindow::placeShadow() {
   // Long enough for what the window uncovered to paint again, in this
   // program or another; short enough that the gap in the band goes unseen.
   constexpr int RestMilliseconds = 100;
-  if (FShadow->LeavesOut() || FShadow->ReadsAhead()) readShadowIn(RestMilliseconds);
+  if (FShadow->LeavesOut()) readShadowIn(RestMilliseconds);
 }
 
 void TContainerWindow::readShadowIn(int Milliseconds) {
@@ -822,9 +822,7 @@ void TContainerWindow::readShadowIn(int Milliseconds) {
     }
     KillTimer(FShadowRest, 1);
     if (!FWidget || !FWidget->isVisible()) return;
-    const bool LeftOut = FShadow->LeavesOut();
     FShadow->ReadLeftOut();
-    if (!LeftOut) return;
     applyMask();
     FWidget->update(FShadow->Band());
   }));

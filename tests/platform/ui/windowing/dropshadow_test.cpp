@@ -1,8 +1,7 @@
 // The drop shadow's band, read from a plain widget the offscreen screen
 // shows beneath it: the shade of each band pixel, what a band moved over
-// its own old place keeps, reads and leaves out, what it reads ahead of its
-// next moves, what it reads at rest, and when a shadowed window reads what
-// it left out.
+// its own old place keeps, reads and leaves out, what it reads at rest, and
+// when a shadowed window reads what it left out.
 #include "platform/ui/windowing/dropshadow_p.h"
 
 #include "platform/ui/windowing/msgqueue.h"
@@ -202,34 +201,6 @@ TEST(DropShadowTest, AtRestTheBandReadsOnlyWhatItLeftOut) {
     SCOPED_TRACE(C.Where);
     EXPECT_EQ(Painted.pixel(C.X, C.Y), qRgb(C.Shade, C.Shade, C.Shade));
   }
-}
-
-// Moved 4 down, the band also reads where its next moves would take it if
-// the window went on so; moved on the same way, it takes its new pixels
-// from that picture, as it keeps the ones it read before: what lies beneath
-// turned grey meanwhile, and the band still shows the white read ahead.
-// Moved back up, where nothing was read ahead, it reads the grey; at rest
-// the pixels read ahead are dropped.
-TEST(DropShadowTest, AMoveOnTheSameWayTakesThePixelsReadAhead) {
-  TBeneath Beneath;
-  ASSERT_TRUE(Beneath.SetColor(Qt::white));
-  TDropShadow Shadow(false);
-  Shadow.Place(QRect(100, 100, 120, 60), /*Shown=*/false);
-  EXPECT_FALSE(Shadow.ReadsAhead()) << "a show reads no more than its band";
-  Shadow.Place(QRect(100, 104, 120, 60), /*Shown=*/true);
-  EXPECT_TRUE(Shadow.ReadsAhead());
-  constexpr int Grey = 128;
-  ASSERT_TRUE(Beneath.SetColor(QColor(Grey, Grey, Grey)));
-  const auto shade = [](int Colour, int X, int Y) {
-    const int C = int(Colour * (1 - TDropShadow::Darkness(X, Y, 120, 60)));
-    return qRgb(C, C, C);
-  };
-  Shadow.Place(QRect(100, 108, 120, 60), /*Shown=*/true);
-  EXPECT_EQ(painted(Shadow, QSize(120, 60)).pixel(60, 63), shade(255, 60, 63)) << "bottom strip, read ahead";
-  Shadow.Place(QRect(100, 96, 120, 60), /*Shown=*/true);
-  EXPECT_EQ(painted(Shadow, QSize(120, 60)).pixel(122, 8), shade(Grey, 122, 8)) << "right strip's top, read now";
-  Shadow.ReadLeftOut();
-  EXPECT_FALSE(Shadow.ReadsAhead());
 }
 
 // A shadowed window reads the band it left out on the house clock, as every

@@ -1213,7 +1213,7 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
                      Next.At < Next.End && T[Next.At].isUpper();
   const bool Inverted = Named && SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper();
   // a known given name before the surname: "und Loretta Pruitt 2019: Firearm"
-  const bool GivenFirst = Named && IsGivenName(QStringView(T).sliced(Surname, SurnameEnd - Surname));
+  const auto givenFirst = [&] { return Named && IsGivenName(QStringView(T).sliced(Surname, SurnameEnd - Surname)); };
   // a name in capitals, not a title in capitals going on: "ANON 2015: Title", not "INFLUENZA 1918: LESSONS"
   const auto capitals = [](QStringView W) {
     return std::none_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
@@ -1221,8 +1221,8 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   const QStringView NextWord = QStringView(T).sliced(Next.At, Next.End - Next.At);
   const bool TitleInCapitals = NextWord.size() > 1 && NextWord[0].isLetter() && NextWord[1].isLetter() &&
                                capitals(NextWord);
-  return Label || YearTitle || Inverted || GivenFirst || IsGivenName(nameCore(Before)) ||
-         QStringView(u".,)").contains(Before.back()) || (capitals(Before) && !TitleInCapitals);
+  return Label || YearTitle || Inverted || QStringView(u".,)").contains(Before.back()) ||
+         (capitals(Before) && !TitleInCapitals) || IsGivenName(nameCore(Before)) || givenFirst();
 }
 
 Integer editionAfterOriginal(const String& T, qsizetype At);
@@ -1515,9 +1515,13 @@ TCitationParts partsAfterAuthorYear(const String& T, TWord W, qsizetype Year) {
 // opens no such mark.
 qsizetype afterAnonymityMark(const String& T, TWord W) {
   QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
-  if (const qsizetype Close = Word.indexOf(u')'); Word.front() == u'(' && Close > 0) Word = Word.sliced(Close + 1);
+  // every mark begins with an "a" or an "o": most words are passed at their first letter
+  const auto marks = [](QChar C) { return C == u'a' || C == u'A' || C == u'o' || C == u'O' || C == u'\u0430'; };
+  if (Word.front() != u'(' && !marks(Word.front())) return -1;
+  if (Word.front() == u'(')
+    if (const qsizetype Close = Word.indexOf(u')'); Close > 0) Word = Word.sliced(Close + 1);
   const QStringView Core = nameCore(Word);
-  if (Core.isEmpty()) return -1;
+  if (Core.isEmpty() || !marks(Core.front())) return -1;
   if (Core.size() <= longestWord(AnonymityMarks) && isListedWord(Core, AnonymityMarks)) return W.End;
   if (Core != u"o" && Core != u"ohne") return -1;
   const TWord Next = wordAt(T, W.End);
@@ -1529,9 +1533,9 @@ qsizetype afterAnonymityMark(const String& T, TWord W) {
 // Whether the word W opens the German "u. a." ("and others") that closes an
 // author list: "Eriksen u. a. 2020.".
 bool opensOthersMark(const String& T, TWord W) {
+  if (QStringView(T).sliced(W.At, W.End - W.At) != u"u.") return false;
   const TWord Next = wordAt(T, W.End);
-  return QStringView(T).sliced(W.At, W.End - W.At) == u"u." &&
-         QStringView(T).sliced(Next.At, Next.End - Next.At) == u"a.";
+  return QStringView(T).sliced(Next.At, Next.End - Next.At) == u"a.";
 }
 
 // The parts of T after an unknown author's mark at the word W and its year,
@@ -1540,8 +1544,9 @@ bool opensOthersMark(const String& T, TWord W) {
 // when W opens no such mark with its year.
 TCitationParts partsAfterAnonymityMark(const String& T, TWord W) {
   const qsizetype Mark = afterAnonymityMark(T, W);
-  const TWord Next = wordAt(T, std::max(Mark, W.At));
-  if (Mark < 0 || Next.At == Next.End) return {};
+  if (Mark < 0) return {};
+  const TWord Next = wordAt(T, Mark);
+  if (Next.At == Next.End) return {};
   const qsizetype Year = authorYearAt(T, Next, Next.At);
   return Year >= 0 ? partsAfterAuthorYear(T, Next, Year) : TCitationParts{};
 }
@@ -1568,6 +1573,13 @@ TWord publisherYearAfter(const String& T, TWord W) {
   return {};
 }
 
+// Whether a capitalised word from At to End is a known given name.
+bool holdsGivenName(const String& T, qsizetype At, qsizetype End) {
+  for (TWord W = wordAt(T, At); W.At < End; W = wordAt(T, W.End))
+    if (T[W.At].isUpper() && IsGivenName(QStringView(T).sliced(W.At, W.End - W.At))) return true;
+  return false;
+}
+
 // How many words the rest of an author list may take after its first
 // author's period: "Jens Schulze y Anja Weber (2020)."
 constexpr int ListRestWords = 8;
@@ -1580,17 +1592,16 @@ constexpr int ListRestWords = 8;
 // sentence is no such list (a title in capitals, "Logics and Languages
 // (1972).").
 TCitationParts partsOfListRest(const String& T, TWord W) {
+  const TWord First = W;
   bool Joined = false;
-  bool Given = false;
   for (int Words = 0; Words < ListRestWords && W.At < W.End; ++Words, W = wordAt(T, W.End)) {
     if (T[W.At] == u'(') {
-      const qsizetype Year = Joined && Given ? authorYearAt(T, W) : -1;
-      return Year >= 0 ? partsAfterAuthorYear(T, W, Year) : TCitationParts{};
+      const qsizetype Year = Joined ? authorYearAt(T, W) : -1;
+      return Year >= 0 && holdsGivenName(T, First.At, W.At) ? partsAfterAuthorYear(T, W, Year) : TCitationParts{};
     }
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
     if (!isAuthorWord(Word) || Word.back() == u'.') return {};
     Joined = Joined || Word == u"&" || (Word.front().isLower() && isListedWord(Word, AuthorJoiningWords));
-    Given = Given || (Word.front().isUpper() && IsGivenName(Word));
   }
   return {};
 }

@@ -747,7 +747,8 @@ bool isYearPlace(const String& T, qsizetype At) {
   if (opensIssue(T, At, End) || opensColonDetails(T, At, End) || beforeNoteInParentheses(T, At) ||
       beforeNextAuthor(T, End))
     return true;
-  qsizetype After = afterMonthAndDay(T, End);
+  // a blank may stand before the sign: "Europe 2014, 2015 ,"
+  qsizetype After = blanksEnd(T, afterMonthAndDay(T, End));
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   // "1804.07405" is a decimal, not a year and its volume
   if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;

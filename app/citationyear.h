@@ -66,7 +66,8 @@
 //      journal, before its volume and slash after a journal's name
 //      ("Circulation 2018/138, afl. 13"), after a numbered edition ("12th
 //      ed., 2012, Saunders"), after a title's word in lower case only
-//      before a volume and its comma ("protocols 2019, 2001, 1–15"); never
+//      before a volume and its comma ("protocols 2019, 2001, 1–15"),
+//      with a blank before its sign ("Medicine. 2019 ; 74(3)"); never
 //      after a volume's or an
 //      issue's label ("Vol. 1987", "No. 1987", "Report No.: 2003-17"); a
 //      year in parentheses after a volume and its pages wins over the

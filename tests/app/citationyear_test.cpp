@@ -564,6 +564,9 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"a blank before the year's semicolon, after a title that opens with a year range",
+       "Firearm injuries in rural emergency departments, 1999 to 2017. Whitaker JE Jr., "
+       "Pruitt L. Annals of Emergency Medicine. 2019 ; 74(3) : 333\xe2\x80\x93" "41.", 2019},
       {"a chapter's book after the author's period in lower case",
        "Leclerc, A. in B Henderson & R Olsen (editors), (2012) Disorders of calcium "
        "metabolism. Textbook of endocrinology 12th Edition. Philadelphia: Saunders. "

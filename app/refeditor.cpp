@@ -21,6 +21,8 @@
 #include "platform/ui/graphics/gdiplus.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/window.h"
 
 #include <QBackingStore>
 #include <QPainter>
@@ -270,6 +272,26 @@ T* placeBound(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top,
   return Control;
 }
 
+// Act on each visible windowed control directly inside Parent.
+template <class TAct>
+void forEachWindowIn(TWinControl* Parent, TAct Act) {
+  for (Integer Index = 0; Index < Parent->ControlCount(); ++Index)
+    if (auto* Control = dynamic_cast<TWinControl*>(Parent->Controls(Index)); Control && Control->Visible())
+      Act(Control);
+}
+
+// The paint cycle a shown window runs, for a window whose form is hidden,
+// and for the windowed controls inside it: the frame marked valid and
+// painted, then what is invalid of the client, into the window's own image.
+void paintWhileHidden(TWinControl* Control) {
+  const gdi::HWND Window = Control->Handle();
+  const TRect NothingOfTheClient{};
+  gdi::RedrawWindow(Window, &NothingOfTheClient, nullptr, gdi::RDW_VALIDATE | gdi::RDW_NOFRAME);
+  gdi::SendMessage(Window, gdi::WM_NCPAINT, /*WholeFrame=*/1, 0);
+  if (gdi::GetUpdateRect(Window, nullptr, /*Erase=*/false)) gdi::SendMessage(Window, gdi::WM_PAINT, 0, 0);
+  forEachWindowIn(Control, paintWhileHidden);
+}
+
 TToolBar* makeBar(TfmShow* Form, const char* Name, Integer Top) {
   auto* Bar = PlaceControl<TToolBar>(Form, Form, 0, Top, ClientW, BarHeight);
   // Where the layout puts it: a tool bar's own alignment is the top edge,
@@ -322,10 +344,15 @@ void TfmShow::PrepareFirstShow() {
   Image->beginPaint(Whole);
   QPainter(Image->paintDevice()).fillRect(Whole, Qt::white);
   Image->endPaint();
-  // Every control as it would show, into a bitmap that is then dropped.
-  TBitmap Scratch;
-  Scratch.SetSize(Width(), Height());
-  PaintTo(Scratch.Canvas(), 0, 0);
+  // The controls as a showing leaves them once the window hides again:
+  // showing inside the hidden window and painted into their own images.  A
+  // window coming into view is painted whole, but controls that already
+  // show inside it repaint only what changed since.  UpdateShowing is the
+  // controls' own, reached through this window's access to it.  The window
+  // paints too: its caption and labels are the first to use their fonts.
+  constexpr auto UpdateShowing = &TfmShow::UpdateShowing;
+  forEachWindowIn(this, [UpdateShowing](TWinControl* Control) { (Control->*UpdateShowing)(); });
+  paintWhileHidden(this);
 }
 
 void TfmShow::createToolBars() {

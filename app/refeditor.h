@@ -114,9 +114,11 @@ public:
 
   // Readies the hidden window for its first showing, run once the start is
   // on the screen: the toolkit's window and its image of the window's size,
-  // whose fresh pages cost a first showing most of its time, and the faces,
-  // glyphs and pictures of the controls, painted once where nothing shows.
-  // Nothing shows or moves, the focus stays.
+  // whose fresh pages cost a first showing most of its time, and the
+  // controls as a showing leaves them, showing inside the hidden window and
+  // painted into their own images, so that the first showing repaints only
+  // what changed since, as later ones do.  Nothing shows or moves, the
+  // focus stays.
   void PrepareFirstShow();
 
   // ---- the window (refeditorcommands.cpp)

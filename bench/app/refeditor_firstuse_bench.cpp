@@ -27,19 +27,29 @@
 // (ReservePixelMemory, app/startup.h), and readies the editor as the start
 // does once the main window shows (TfmShow::PrepareFirstShow).
 //
-// Measured in the RelWithDebInfo tree, medians of three rounds, 100,000 /
-// 1,000,000 references, on a loaded machine.  Offscreen: the question of a
-// removal 0.018 / 0.021 ms after the command (later ones 0.003 ms;
-// resident 1.00x), microseconds of code run for the first time; the
-// editor's first open 5.1 / 3.3 ms, later ones 1.6 / 1.3 ms (2.6x / 2.5x,
-// resident 1.00x); the editor of a new reference 5.2 / 5.2 ms, later ones
-// 2.6 / 2.7 ms (2.0x, 1.01x).  The shipped program, two runs: first F4 21
-// / 18 ms and 21 / 17 ms, later 7.4-10.5 ms (2.1x / 1.7x, 2.8x / 2.0x);
-// first Ins 22 / 26 ms and 19 / 24 ms, later 8.8-12 ms (1.9x / 2.1x, 2.1x
-// / 2.5x; resident 1.00x).  What the first open still does beyond
-// the later ones is every control painted once into its own image (a
-// window coming into view is painted whole; a later open repaints only
-// what changed).
+// Measured in the RelWithDebInfo tree, medians of three rounds (six
+// offscreen, nine shipped), 100,000 / 1,000,000 references, on a loaded
+// machine.  Offscreen: the question of a removal 0.018 / 0.017 ms after the
+// command (later ones 0.004 / 0.003 ms; resident 1.00x), microseconds of
+// code run for the first time; the editor's first open 2.9 / 2.7 ms, later
+// ones 1.7 / 1.6 ms (1.7x / 1.7x, resident 1.00x); the editor of a new
+// reference 4.3 / 4.1 ms, later ones 2.7 / 2.7 ms (1.7x / 1.5x, 1.00x).  The
+// shipped program: first F4 22 / 20 ms, later 9.4 ms (2.2x / 2.2x); first
+// Ins 28 / 27 ms, later 13 / 14 ms (2.2x / 1.9x; resident 1.00x); from run
+// to run the same figures ranged over 1.7-2.8x, the later uses' time being
+// mostly the server's.  What the first key still does beyond the later
+// ones there is the toolkit's compose table, read from the locale's file
+// at the program's first key press: measured apart, as the program's
+// processor time over each F4 (perf stat), the first took 18 ms, 12 ms
+// when an earlier key had read the table, later ones 8 ms.
+//
+// Before the controls were readied showing inside the hidden editor and
+// painted into their own images (they were painted into a bitmap that was
+// dropped), the first open painted every control whole, as a window coming
+// into view is: 3.8 / 3.8 ms offscreen (2.6x / 2.4x), the new reference's
+// 6.8 / 6.6 ms (1.8x); the shipped program's first F4 23 / 21 ms (2.0x /
+// 2.4x), first Ins 23 / 27 ms (1.9x / 2.2x); the program's processor time
+// for the first F4 20 ms, 14 ms past the compose table.
 //
 // Before the editor was readied at the start, the first open took 11 / 14
 // ms offscreen (later 1.7 / 2.2 ms, 6.6x / 6.5x) and the new reference's 17

@@ -18,6 +18,7 @@
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/os/recordingshell.h"
 
@@ -279,11 +280,54 @@ TEST_F(RefEditorTest, TheMainWindowsEditCommandsOpenTheEditorOnTheCurrentRow) {
 }
 
 // The editor readied as the start readies it shows nothing, moves neither
-// the focus nor the main window's picture, and its first open then shows
-// what the first open of an editor never readied shows.
+// the focus nor the main window's picture, leaves its controls nothing to
+// paint, and its first open then shows what the first open of an editor
+// never readied shows: on the row it was readied on, on another row the
+// list moved to since, and on a new reference.
 TEST_F(RefEditorTest, ReadyingTheEditorShowsNothingAndItsFirstOpenLooksTheSame) {
+  struct TCase {
+    const char* Name;
+    bool ListMovesOn;  // between the readying and the open
+    Word Key;
+  };
+  const TCase Cases[] = {
+      {"F4 on the row it was readied on", false, gdi::VK_F4},
+      {"F4 once the list has moved on", true, gdi::VK_F4},
+      {"Ins", false, gdi::VK_INSERT},
+  };
   launch();
-  const auto firstOpen = [] {
+  const String Start = field("number");
+  const auto shownWindows = [] {
+    int Shown = 0;
+    for (const QWidget* Window : QApplication::topLevelWidgets()) Shown += Window->isVisible();
+    return Shown;
+  };
+  const std::function<void(TWinControl*)> expectNothingToPaint = [&](TWinControl* Control) {
+    EXPECT_FALSE(gdi::GetUpdateRect(Control->Handle(), nullptr, /*Erase=*/false)) << Control->ClassName().toStdString();
+    for (Integer Index = 0; Index < Control->ControlCount(); ++Index)
+      if (auto* Child = dynamic_cast<TWinControl*>(Control->Controls(Index)); Child && Child->Visible())
+        expectNothingToPaint(Child);
+  };
+  const auto ready = [&] {
+    const QImage MainBefore = test::WindowImage(fmMain).copy();
+    TWinControl* const Focused = Screen->ActiveControl();
+    const int ShownBefore = shownWindows();
+    fmShow->PrepareFirstShow();
+    EXPECT_FALSE(fmShow->Visible());
+    EXPECT_EQ(shownWindows(), ShownBefore);
+    EXPECT_EQ(Screen->ActiveControl(), Focused);
+    EXPECT_EQ(test::WindowImage(fmMain), MainBefore);
+    for (Integer Index = 0; Index < fmShow->ControlCount(); ++Index)
+      if (auto* Control = dynamic_cast<TWinControl*>(fmShow->Controls(Index)); Control && Control->Visible())
+        expectNothingToPaint(Control);
+  };
+  // A new editor, readied or not, opened by the case's key on the row the
+  // case opens it on; the list is back on the start row after it.
+  const auto firstOpen = [&](const TCase& Case, bool Readied) {
+    fmShow->Free();
+    Application->CreateForm(fmShow);
+    if (Readied) ready();
+    if (Case.ListMovesOn) list()->Next();
     test::ModalScript Script;
     QImage Picture;
     Script.Then([&](TModalRequest&) {
@@ -291,31 +335,21 @@ TEST_F(RefEditorTest, ReadyingTheEditorShowsNothingAndItsFirstOpenLooksTheSame) 
       Picture = FindWindowObject(fmShow->Handle())->Widget()->grab().toImage();
       press(fmShow->tbtnExit);
     });
-    pressKey(gdi::VK_F4);
+    pressKey(Case.Key);
     EXPECT_EQ(Script.Remaining(), 0);
+    list()->Locate(QStringLiteral("number"), Start.toInt(), {});
     return Picture;
   };
-  const QImage NeverReadied = firstOpen();
-  fmShow->Free();
-  Application->CreateForm(fmShow);
-  const QImage MainBefore = test::WindowImage(fmMain).copy();
-  TWinControl* const Focused = Screen->ActiveControl();
-  const auto shownWindows = [] {
-    int Shown = 0;
-    for (const QWidget* Window : QApplication::topLevelWidgets()) Shown += Window->isVisible();
-    return Shown;
-  };
-  const int ShownBefore = shownWindows();
-  fmShow->PrepareFirstShow();
-  EXPECT_FALSE(fmShow->Visible());
-  EXPECT_EQ(shownWindows(), ShownBefore);
-  EXPECT_EQ(Screen->ActiveControl(), Focused);
-  EXPECT_EQ(test::WindowImage(fmMain), MainBefore);
-  const QImage Readied = firstOpen();
-  const QString Kept = SaveForReview(Readied, QStringLiteral("refeditor-readied-first-open.png"));
-  EXPECT_EQ(Readied, NeverReadied)
-      << Kept.toStdString() << " beside "
-      << SaveForReview(NeverReadied, QStringLiteral("refeditor-first-open.png")).toStdString();
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QImage NeverReadied = firstOpen(Case, /*Readied=*/false);
+    const QImage Readied = firstOpen(Case, /*Readied=*/true);
+    const QString Name = QString::fromUtf8(Case.Name).replace(u' ', u'-');
+    const QString Kept = SaveForReview(Readied, QStringLiteral("refeditor-readied-%1.png").arg(Name));
+    EXPECT_EQ(Readied, NeverReadied)
+        << Kept.toStdString() << " beside "
+        << SaveForReview(NeverReadied, QStringLiteral("refeditor-%1.png").arg(Name)).toStdString();
+  }
 }
 
 // Ins makes the new row inside the editor's level: no other connection sees

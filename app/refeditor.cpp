@@ -347,11 +347,9 @@ void TfmShow::PrepareFirstShow() {
   // The controls as a showing leaves them once the window hides again:
   // showing inside the hidden window and painted into their own images.  A
   // window coming into view is painted whole, but controls that already
-  // show inside it repaint only what changed since.  UpdateShowing is the
-  // controls' own, reached through this window's access to it.  The window
-  // paints too: its caption and labels are the first to use their fonts.
-  constexpr auto UpdateShowing = &TfmShow::UpdateShowing;
-  forEachWindowIn(this, [UpdateShowing](TWinControl* Control) { (Control->*UpdateShowing)(); });
+  // show inside it repaint only what changed since.  The window paints too:
+  // its caption and labels are the first to use their fonts.
+  forEachWindowIn(this, [](TWinControl* Control) { Control->UpdateShowing(); });
   paintWhileHidden(this);
 }
 

@@ -616,6 +616,10 @@ public:
   void RecreateWnd();
   // Visible, with every parent showing, and a window.
   bool Showing() const;
+  // Creates the window and marks it showing as Visible says, children
+  // first, whether or not the parents show: a hidden form readies its
+  // controls for a first showing with it.
+  void UpdateShowing();
 
   // children
   // EListError "List index out of bounds (%d)" outside 0 .. ControlCount-1.
@@ -757,7 +761,6 @@ protected:
   void AlignControl(TControl* AControl);
   // Shows or hides the window as Visible and the parents say (creating it).
   void UpdateControlState();
-  void UpdateShowing();
   // A control without Parent shows (gets a window) when this answers True:
   // here, with a ParentWindow; forms override it.
   virtual bool ShowsWithoutParent() const;

@@ -208,7 +208,8 @@ qsizetype listLabelLength(QStringView T) {
 // How much of T the number a reference list puts before each citation
 // takes, with the blanks and a lone sign after it ("[23]. Smith",
 // "25 . Smith", "25. - SMITH", "9 _ Smith"); 0 when T begins with none.  A
-// number followed by more digits ("1.5 Tesla", "12 2019 update") is none.
+// number followed by more digits ("1.5 Tesla", "12 2019 update") is none,
+// unless they are a year closed by its period ("64. 2015. Title").
 qsizetype listMarkerLength(QStringView T) {
   if (T.isEmpty()) return 0;
   qsizetype Rest = listNumberLength(T);
@@ -217,7 +218,10 @@ qsizetype listMarkerLength(QStringView T) {
   const auto loneSign = [](QChar C) { return C == u'.' || C == u'_' || isDash(C); };
   if (Rest + 1 < T.size() && loneSign(T[Rest]) && IsBlank(T[Rest + 1]))
     for (++Rest; Rest < T.size() && IsBlank(T[Rest]);) ++Rest;
-  return Rest == T.size() || isDigit(T[Rest]) ? 0 : Rest;
+  // a year closed by its period may follow, as an author-year list without authors writes it: "64. 2015. Title"
+  const bool ClosedYear = digitsAt(T, Rest) == ListNumberDigits && Rest + ListNumberDigits + 1 < T.size() &&
+                          T[Rest + ListNumberDigits] == u'.' && T[Rest + ListNumberDigits + 1] == u' ';
+  return Rest == T.size() || (isDigit(T[Rest]) && !ClosedYear) ? 0 : Rest;
 }
 
 // T without the label before it and the blanks after that; T itself when

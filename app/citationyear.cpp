@@ -279,12 +279,15 @@ bool opensNumberOrPage(const String& T, qsizetype At) {
 
 // Whether a month comes before the year at At as a month-and-year date
 // writes it: "08/2019", "12.2017", "(6/2018)"; a month of one digit only
-// in parentheses, since "1/2000" is a fraction and "1.2019" a decimal.
+// in parentheses or after a volume's comma ("40, 8/2014"), since "1/2000"
+// is a fraction and "1.2019" a decimal.
 bool afterMonth(const String& T, qsizetype At) {
   if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.')) return false;
   const qsizetype Digits = digitsBefore(T, At - 1);
   const qsizetype MonthAt = At - 1 - Digits;
-  const qsizetype FewestDigits = MonthAt > 0 && T[MonthAt - 1] == u'(' ? 1 : 2;
+  // one digit in parentheses or as an issue after its volume's comma: "(6/2018)", "Ethics 40, 8/2014"
+  const bool AfterVolume = MonthAt > 2 && T[MonthAt - 1] == u' ' && T[MonthAt - 2] == u',' && isDigit(T[MonthAt - 3]);
+  const qsizetype FewestDigits = MonthAt > 0 && (T[MonthAt - 1] == u'(' || AfterVolume) ? 1 : 2;
   if (Digits < FewestDigits || Digits > 2 || !beginsFree(T, MonthAt)) return false;
   const int Month = T.mid(MonthAt, Digits).toInt();
   return Month >= 1 && Month <= MonthsInYear;

@@ -87,8 +87,8 @@
 //      Outcomes in 2000 patients");
 //   4. else, of the numbers of the last 40 years up to next year, the
 //      first that stands alone, else the first that stands alone with a
-//      date, a range or a publisher ("29/10/2010", "1989-90", "London, 1998:
-//      Harcourt"), else the first anywhere (glued to a word too,
+//      date, a range or a publisher ("29/10/2010", "Heart J 41, 5/2020",
+//      "1989-90", "London, 1998: Harcourt"), else the first anywhere (glued to a word too,
 //      "Springer1998", "2004Report No.") that is no page, issue, part of a
 //      longer number or later date (after a publisher's semicolon it is no
 //      volume: "Library; 2004(Health"): the plain reading, which a number

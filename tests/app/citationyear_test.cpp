@@ -564,6 +564,10 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"an issue of one digit and its year after the volume's comma",
+       "Kettunen J. & al., 2019 ESC Guidelines for the diagnosis and management of chronic "
+       "venous insufficiency in: European Heart Journal 41, 5/2020, pp. "
+       "512\xe2\x80\x93" "580.", 2020},
       {"a blank before the year's semicolon, after a title that opens with a year range",
        "Firearm injuries in rural emergency departments, 1999 to 2017. Whitaker JE Jr., "
        "Pruitt L. Annals of Emergency Medicine. 2019 ; 74(3) : 333\xe2\x80\x93" "41.", 2019},

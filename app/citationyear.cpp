@@ -1788,19 +1788,24 @@ bool isPublisherYear(const String& T, qsizetype At) {
 }
 
 // Where the year begins of the source before a smaller number in
-// parentheses at At, after a word and its comma or period: the edition's
-// before the original's ("New York, Dover, 1987 (1910).") or the year
-// before the volume in some renderings of GOST's ("Conference Series. 2021.
-// (1880). C. 012001"); -1 when none stands there.
-qsizetype yearBeforeParenthesized(const String& T, qsizetype At) {
+// parentheses at At, after a word and its comma (or its period before the
+// parentheses): the edition's before the original's ("New York, Dover,
+// 1987 (1910).") or the year before the volume in some renderings of
+// GOST's ("Conference Series. 2021. (1880). C. 012001"); so is one before
+// a smaller number that ends the text after a blank only, the pages'
+// ("Philadelphia, Saunders, 2012 2001."); -1 when none stands there.
+qsizetype yearBeforeSmallerNumber(const String& T, qsizetype At) {
   const qsizetype Close = At + YearDigits;
-  if (At == 0 || T[At - 1] != u'(' || Close >= T.size() || T[Close] != u')') return -1;
-  qsizetype End = At - 1;
+  const bool Parenthesized = At > 0 && T[At - 1] == u'(' && Close < T.size() && T[Close] == u')';
+  const bool Ending = At > 0 && T[At - 1] == u' ' && endsText(T, Close);
+  if (!Parenthesized && !Ending) return -1;
+  const qsizetype Open = Parenthesized ? At - 1 : At;
+  qsizetype End = Open;
   while (End > 0 && T[End - 1] == u' ') --End;
-  const bool Period = End < At - 1 && T[End - 1] == u'.';
+  const bool Period = Parenthesized && End < Open && T[End - 1] == u'.';
   if (Period) --End;
   const qsizetype Year = End - YearDigits;
-  if (Year < 1 || End == At - 1 || digitsAt(T, Year) != YearDigits) return -1;
+  if (Year < 1 || End == Open || digitsAt(T, Year) != YearDigits) return -1;
   // after a word's sign, not the pages after a volume: "Phys. Rev. Lett. 62, 2503 (1989)"
   qsizetype Sign = Year;
   while (Sign > 0 && T[Sign - 1] == u' ') --Sign;
@@ -1811,7 +1816,7 @@ qsizetype yearBeforeParenthesized(const String& T, qsizetype At) {
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
-  if (const qsizetype Year = yearBeforeParenthesized(Text, Place); Year >= From && Any.Holds(yearAt(Text, Year)))
+  if (const qsizetype Year = yearBeforeSmallerNumber(Text, Place); Year >= From && Any.Holds(yearAt(Text, Year)))
     return Year;
   if (const qsizetype Issue = datedIssueAfter(Text, Place); Issue >= 0) return Issue;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);

@@ -76,7 +76,9 @@
 //      outside parentheses ("Lectures (1910), New York: Dover, 1987."),
 //      and one in parentheses after a later year and a word's comma or
 //      period is the original's or the volume ("Dover, 1987 (1910)." and
-//      "Conf Ser. 2021. (1880)." give the first); a title's year in
+//      "Conf Ser. 2021. (1880)." give the first), as a smaller number
+//      after a blank that ends the text is the pages ("Saunders, 2012
+//      2001."); a title's year in
 //      parentheses before its subtitle's colon gives way to one at a
 //      year's place after it ("Declaration (1964): A Review, J Med Ethics,
 //      2014."), and so does an old volume before its article or pages and

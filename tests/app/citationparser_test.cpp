@@ -767,7 +767,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9950LL);
-  EXPECT_LE(PlainOnly, 7);
+  EXPECT_LE(PlainOnly, 6);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
 }
 

@@ -564,6 +564,10 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"pages after the publisher's year and a blank at the end",
+       "Leclerc, Antoine, \xc2\xab Disorders of calcium metabolism \xc2\xbb dans Barbara "
+       "Henderson & Rolf Olsen, dir, Textbook of endocrinology, 12\xe1\xb5\x89 "
+       "\xc3\xa9" "d, Philadelphia, Saunders, 2012 2001.", 2012},
       {"an issue of one digit and its year after the volume's comma",
        "Kettunen J. & al., 2019 ESC Guidelines for the diagnosis and management of chronic "
        "venous insufficiency in: European Heart Journal 41, 5/2020, pp. "

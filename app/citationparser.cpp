@@ -209,7 +209,8 @@ qsizetype listLabelLength(QStringView T) {
 // takes, with the blanks and a lone sign after it ("[23]. Smith",
 // "25 . Smith", "25. - SMITH", "9 _ Smith"); 0 when T begins with none.  A
 // number followed by more digits ("1.5 Tesla", "12 2019 update") is none,
-// unless they are a year closed by its period ("64. 2015. Title").
+// unless they are a year or a date closed by its period ("64. 2015. Title",
+// "[64] 2015-11-16. Title").
 qsizetype listMarkerLength(QStringView T) {
   if (T.isEmpty()) return 0;
   qsizetype Rest = listNumberLength(T);
@@ -218,9 +219,14 @@ qsizetype listMarkerLength(QStringView T) {
   const auto loneSign = [](QChar C) { return C == u'.' || C == u'_' || isDash(C); };
   if (Rest + 1 < T.size() && loneSign(T[Rest]) && IsBlank(T[Rest + 1]))
     for (++Rest; Rest < T.size() && IsBlank(T[Rest]);) ++Rest;
-  // a year closed by its period may follow, as an author-year list without authors writes it: "64. 2015. Title"
-  const bool ClosedYear = digitsAt(T, Rest) == ListNumberDigits && Rest + ListNumberDigits + 1 < T.size() &&
-                          T[Rest + ListNumberDigits] == u'.' && T[Rest + ListNumberDigits + 1] == u' ';
+  // a year or a date closed by its period may follow, as a list without authors writes it: "64. 2015.
+  // Title", "[64] 2015-11-16. Title"
+  qsizetype Closed = Rest + digitsAt(T, Rest);
+  const bool Year = Closed == Rest + ListNumberDigits;
+  for (int Part = 0; Year && Part < 2 && Closed + 3 < T.size() && T[Closed] == u'-' && digitsAt(T, Closed + 1) == 2;
+       ++Part)
+    Closed += 3;
+  const bool ClosedYear = Year && Closed + 1 < T.size() && T[Closed] == u'.' && T[Closed + 1] == u' ';
   return Rest == T.size() || (isDigit(T[Rest]) && !ClosedYear) ? 0 : Rest;
 }
 

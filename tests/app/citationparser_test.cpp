@@ -174,6 +174,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
       {"a number and a blank before a digit stays", "12 2019 update. 2019;1.", nullptr, nullptr, "12", 2019, "sum"},
       {"numbered before a year closed by its period", "64. 2015. Antimicrobial resistance in Europe 2014.", nullptr,
        "2015. Antimicrobial resistance in Europe 2014.", "2015", 2015, "sum"},
+      {"numbered before a date closed by its period", "[64] 2015-11-16. Antimicrobial resistance in Europe 2014.",
+       nullptr, "2015-11-16. Antimicrobial resistance in Europe 2014.", "2015-11-16", 2015, "sum"},
       {"four digits and a blank open a corporate name", "1000 Genomes Project Consortium. A reference. Nature. "
        "2015;526:68.", nullptr, nullptr, "1000 Genomes Project Consortium", 2015, "sum"},
       {"a list number alone stays", "12.", nullptr, nullptr, "", CitationsYear, "sum"},
@@ -767,7 +769,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9950LL);
-  EXPECT_LE(PlainOnly, 6);
+  EXPECT_LE(PlainOnly, 5);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
 }
 

@@ -34,6 +34,8 @@
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/clipbrd.h"
 
+#include <optional>
+
 TfmSeekAll* fmSeekAll = nullptr;
 
 namespace {
@@ -398,10 +400,11 @@ TSeekCriteria TfmSeekAll::Criteria() {
   return C;
 }
 
-void TfmSeekAll::runSearch(const std::function<TSeekResult()>& Search) {
+void TfmSeekAll::runSearch(const std::function<TSeekResult()>& Search, bool UnderWaitWindow) {
   bool Refused = false;
   {
-    const TWaitMessageScope Wait(this, WaitText);
+    std::optional<TWaitMessageScope> Wait;
+    if (UnderWaitWindow) Wait.emplace(this, WaitText);
     try {
       StatusBar1->Panels()->Items(0)->SetText(Search().Status);
     } catch (EBadRequest&) {
@@ -416,14 +419,14 @@ void TfmSeekAll::runSearch(const std::function<TSeekResult()>& Search) {
 void TfmSeekAll::MakeQuery() {
   const TSeekCriteria C = Criteria();
   FShowsLastMonth = false;
-  runSearch([&C] { return ::MakeQuery(seek(), C); });
+  runSearch([&C] { return ::MakeQuery(seek(), C); }, /*UnderWaitWindow=*/true);
 }
 
 void TfmSeekAll::LastMonthQuery() {
   String Date1;
   String Date2;
   FShowsLastMonth = true;
-  runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); });
+  runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); }, /*UnderWaitWindow=*/false);
   if (!Date1.isEmpty()) meDate1->SetText(Date1);
   if (!Date2.isEmpty()) meDate2->SetText(Date2);
 }
@@ -433,7 +436,7 @@ void TfmSeekAll::recountLastMonth() {
   String Date1;
   String Date2;
   // the boxes keep the criteria the user left in them
-  runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); });
+  runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); }, /*UnderWaitWindow=*/false);
   if (!VarIsEmpty(Current) && hasFound()) seek()->Locate(QStringLiteral("number"), Current, {});
 }
 

@@ -183,8 +183,10 @@ private:
   void createToolBar();
   void setColumnWidths();
   // The search's result into the status bar; a refused statement is "Bad
-  // request" and the window closes.
-  void runSearch(const std::function<TSeekResult()>& Search);
+  // request" and the window closes.  The search statement runs under the
+  // wait window, the last month's without one: it runs as the window is
+  // made, hidden, and a wait window then would flash over the main window.
+  void runSearch(const std::function<TSeekResult()>& Search, bool UnderWaitWindow);
   // A buffer row from the current found reference, posted (not stored).
   void copyToBuffer();
   // Every found reference (All) or the current one into the wastebasket

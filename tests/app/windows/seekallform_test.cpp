@@ -12,6 +12,10 @@
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <functional>
 
@@ -134,6 +138,43 @@ TEST_F(SeekAllWindowTest, EachShowingCountsTheLastMonthAnew) {
   addReference("Diabetes added. 2026;1:4.");
   Window->Show();
   EXPECT_EQ(status(), Found);
+}
+
+// Counts the top-level windows that show while it lives.
+class TShownWindows : public QObject {
+public:
+  TShownWindows() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TShownWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    const auto* Widget = qobject_cast<QWidget*>(Object);
+    if (Event->type() == QEvent::Show && Widget && Widget->isWindow()) ++Count;
+    return false;
+  }
+};
+
+// The search statement runs under the wait window; the last month's runs
+// without one, also as the start makes the window hidden once the main
+// window shows, where a wait window would flash over it.
+TEST_F(SeekAllWindowTest, OnlyTheSearchStatementRunsUnderTheWaitWindow) {
+  fmSeekAll->Free();
+  {
+    const TShownWindows Shown;
+    Application->CreateForm(fmSeekAll);
+    Window = fmSeekAll;
+    EXPECT_EQ(Shown.Count, 0) << "made hidden";
+  }
+  Window->Show();
+  test::Activate(Window);
+  const TShownWindows Shown;
+  press(Window->tbtnLastMonth);
+  EXPECT_EQ(Shown.Count, 0) << "the last month's references";
+  EXPECT_EQ(status(), "References: 0 (added in the last month)");
+  search(1900, 2300, "", "diabetes");
+  EXPECT_EQ(Shown.Count, 1) << "the search, under the wait window";
+  EXPECT_FALSE(status().endsWith("(added in the last month)"));
 }
 
 // The bar shows no captions: a button without a hint of its own is named by

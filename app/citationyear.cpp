@@ -1876,14 +1876,24 @@ Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Pl
   return At < 0 ? 0 : yearAt(Text, At);
 }
 
+// The word that ends before At, the blanks between skipped; empty at the
+// text's start.
+QStringView wordBefore(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1] != u' ') --Start;
+  return QStringView(T).sliced(Start, End - Start);
+}
+
 // Whether the number at At is followed by another, as a volume by its
 // issue or article: "1880, 012001", "2019: 7012345", "1850, 10"; not by a
-// page range, as a year may be ("1989, 14-23").
-bool beforeNumber(const String& T, qsizetype At) {
+// page range, as a year may be ("1989, 14-23"), unless Ranges.
+bool beforeNumber(const String& T, qsizetype At, bool Ranges = false) {
   qsizetype After = At + YearDigits;
   while (After < T.size() && QStringView(u" ,:").contains(T[After])) ++After;
   const qsizetype End = After + digitsAt(T, After);
-  return After > At + YearDigits && End > After && (End == T.size() || !isDash(T[End]));
+  return After > At + YearDigits && End > After && (Ranges || End == T.size() || !isDash(T[End]));
 }
 
 // Whether the year at At closes in parentheses after a volume and is no
@@ -1965,7 +1975,12 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
       const qsizetype YearEnd = At + YearDigits;
       const bool Range = YearEnd + 1 < Text.size() && isDash(Text[YearEnd]) && isDigit(Text[YearEnd + 1]);
       const bool Other = !Placed && (inName(Text, At) || Range);
-      return Year < AuthorYear && (beforeNumber(Text, At) || Other) ? AuthorYear : Year;
+      // so is an old number before pages after a bare year that follows the last initials, no title's
+      // word: "Kurz M. 2015 Mitochondrial ... Subjects 1850, 2089–2097." (not "Bergren, Odyssean
+      // Temporality: 2019 ESC ... Austin 1983, 38-73")
+      const bool Ranges = !Plausible.Holds(Year) && Plausible.Holds(AuthorYear) &&
+                          isInitials(wordBefore(Text, Parts.AuthorYear));
+      return Year < AuthorYear && (beforeNumber(Text, At, Ranges) || Other) ? AuthorYear : Year;
     }
   }
   if (Parts.BareYear) {

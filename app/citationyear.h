@@ -56,7 +56,9 @@
 //      title, "‘Surveillance in Europe 2014’ (2015)" with its quoted one),
 //      gives way to all of them, and a source's number before that bare
 //      year and followed by another is its volume ("1880, 012001"; not
-//      before an edition's ordinal, "2012 12th ed.");
+//      before an edition's ordinal, "2012 12th ed."), and so is an old one
+//      before pages when that year follows the last initials ("Kurz M.
+//      2015 Mitochondrial ... Subjects 1850, 2089–2097");
 //   3. else the first year from 1800 to next year, whatever its age, where
 //      citations write it: "(1971).", "68(2003 )091502", ", 1967." at the
 //      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date

@@ -564,6 +564,12 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"an old volume before a page range after a bare year that follows the initials",
+       "Ferreira AL, Kurz M. 2015 Mitochondrial permeability transition. Biochimica et "
+       "Biophysica Acta (BBA) - General Subjects 1850, 2089\xe2\x80\x93" "2097.", 2015},
+      {"an old year before pages after a title's year that opens a subtitle",
+       "A.T.L. Bergren, Odyssean Temporality: 2019 ESC Guidelines on Many (Re)turns, in "
+       "Approaches to Homer, ed. by C.A. Rubino and C.W. Shelmerdine, Austin 1983, 38-73.", 1983},
       {"pages after the publisher's year and a blank at the end",
        "Leclerc, Antoine, \xc2\xab Disorders of calcium metabolism \xc2\xbb dans Barbara "
        "Henderson & Rolf Olsen, dir, Textbook of endocrinology, 12\xe1\xb5\x89 "

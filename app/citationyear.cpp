@@ -1109,6 +1109,16 @@ TWord wordAt(const String& T, qsizetype At) {
   return {At, End < 0 ? T.size() : End};
 }
 
+// The word that ends before At, the blanks between skipped; an empty word
+// at the text's start.
+TWord wordBefore(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1] != u' ') --Start;
+  return {Start, End};
+}
+
 // Whether Word is one of Words, whose longest has Longest characters, in
 // capitals too ("AND", "Van"); a single letter only in lower case, as "E."
 // is an initial.
@@ -1196,11 +1206,9 @@ bool continuesAuthor(QStringView W) {
 // ("Influenza 1918: lessons").
 bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   if (W.At <= ListStart) return true;
-  qsizetype End = W.At;
-  while (End > 0 && T[End - 1] == u' ') --End;
-  qsizetype Start = End;
-  while (Start > 0 && T[Start - 1] != u' ') --Start;
-  const QStringView Before = QStringView(T).sliced(Start, End - Start);
+  const TWord BeforeWord = wordBefore(T, W.At);
+  const qsizetype Start = BeforeWord.At;
+  const QStringView Before = QStringView(T).sliced(Start, BeforeWord.End - Start);
   const TWord Next = wordAt(T, W.End);
   // a label of surnames and year before the entry: "Greaves 2019: H. Greaves,", "Ferreira, Kurz 2015: A.L."
   const bool Label = Next.At < Next.End && isInitials(QStringView(T).sliced(Next.At, Next.End - Next.At));
@@ -1876,16 +1884,6 @@ Integer placedYear(const String& Text, const TYearSpan& Any, const TYearSpan& Pl
   return At < 0 ? 0 : yearAt(Text, At);
 }
 
-// The word that ends before At, the blanks between skipped; empty at the
-// text's start.
-QStringView wordBefore(const String& T, qsizetype At) {
-  qsizetype End = At;
-  while (End > 0 && T[End - 1] == u' ') --End;
-  qsizetype Start = End;
-  while (Start > 0 && T[Start - 1] != u' ') --Start;
-  return QStringView(T).sliced(Start, End - Start);
-}
-
 // Whether the number at At is followed by another, as a volume by its
 // issue or article: "1880, 012001", "2019: 7012345", "1850, 10"; not by a
 // page range, as a year may be ("1989, 14-23"), unless Ranges.
@@ -1978,8 +1976,9 @@ Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan&
       // so is an old number before pages after a bare year that follows the last initials, no title's
       // word: "Kurz M. 2015 Mitochondrial ... Subjects 1850, 2089–2097." (not "Bergren, Odyssean
       // Temporality: 2019 ESC ... Austin 1983, 38-73")
+      const TWord Last = wordBefore(Text, Parts.AuthorYear);
       const bool Ranges = !Plausible.Holds(Year) && Plausible.Holds(AuthorYear) &&
-                          isInitials(wordBefore(Text, Parts.AuthorYear));
+                          isInitials(QStringView(Text).sliced(Last.At, Last.End - Last.At));
       return Year < AuthorYear && (beforeNumber(Text, At, Ranges) || Other) ? AuthorYear : Year;
     }
   }

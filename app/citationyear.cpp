@@ -1154,6 +1154,12 @@ bool hasLowerCase(QStringView W) {
   return std::any_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
 }
 
+// Whether Word, in lower case, joins two names: "and", "und,", "&".
+bool joinsNames(QStringView Word) {
+  if (Word == u"&") return true;
+  return !Word.isEmpty() && Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords);
+}
+
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
 // "Crick,"), an initial, a particle or a joining word ("van", "de", "et
 // al.", "&", "and"), a corporate author's word ("Organization"); no
@@ -1224,8 +1230,18 @@ bool colonClosesAuthorYear(const String& T, TWord W, qsizetype ListStart) {
   const bool Named = Before.front().isUpper() && std::all_of(Before.begin(), Before.end(), isWordChar) &&
                      Next.At < Next.End && T[Next.At].isUpper();
   const bool Inverted = Named && SurnameEnd > Surname + 2 && T[SurnameEnd - 1] == u',' && T[Surname].isUpper();
-  // a known given name before the surname: "und Loretta Pruitt 2019: Firearm"
-  const auto givenFirst = [&] { return Named && IsGivenName(QStringView(T).sliced(Surname, SurnameEnd - Surname)); };
+  // a known given name before the surname, or any name after a joining word that follows an author's
+  // sign: "und Ayşe Demir 2020: Firearm", "Whitaker, James E., Jr. und Loretta Pruitt 2019: Firearm"
+  const auto givenFirst = [&] {
+    const QStringView Given = QStringView(T).sliced(Surname, SurnameEnd - Surname);
+    if (!Named || Given.isEmpty()) return false;
+    if (IsGivenName(Given)) return true;
+    const TWord Joining = wordBefore(T, Surname);
+    const TWord Closed = wordBefore(T, Joining.At);
+    return Given.front().isUpper() && std::all_of(Given.begin(), Given.end(), isWordChar) && hasLowerCase(Given) &&
+           joinsNames(QStringView(T).sliced(Joining.At, Joining.End - Joining.At)) && Closed.At < Closed.End &&
+           (T[Closed.End - 1] == u'.' || T[Closed.End - 1] == u',');
+  };
   // a name in capitals, not a title in capitals going on: "ANON 2015: Title", not "INFLUENZA 1918: LESSONS"
   const auto capitals = [](QStringView W) {
     return std::none_of(W.begin(), W.end(), [](QChar C) { return C.isLower(); });
@@ -1600,9 +1616,10 @@ constexpr int ListRestWords = 8;
 // author list after a first author closed by a period, as some styles
 // write it ("von Hartmann Friederike. Jens Schulze y Anja Weber (2020).
 // “Title”"): names joined by a joining word, a known given name among
-// them, up to an author year in parentheses; no author year when that
-// sentence is no such list (a title in capitals, "Logics and Languages
-// (1972).").
+// them, up to an author year in parentheses, or names up to the German
+// mark of authors left out and their year ("Pieter J. Mulder Ana Costa u.
+// a. 2021."); no author year when that sentence is no such list (a title
+// in capitals, "Logics and Languages (1972).").
 TCitationParts partsOfListRest(const String& T, TWord W) {
   const TWord First = W;
   bool Joined = false;
@@ -1612,8 +1629,13 @@ TCitationParts partsOfListRest(const String& T, TWord W) {
       return Year >= 0 && holdsGivenName(T, First.At, W.At) ? partsAfterAuthorYear(T, W, Year) : TCitationParts{};
     }
     const QStringView Word = QStringView(T).sliced(W.At, W.End - W.At);
+    if (opensOthersMark(T, W)) {
+      const TWord Year = wordAt(T, wordAt(T, W.End).End);
+      const qsizetype At = Year.At < Year.End ? authorYearAt(T, Year) : -1;
+      return At >= 0 ? partsAfterAuthorYear(T, Year, At) : TCitationParts{};
+    }
     if (!isAuthorWord(Word) || Word.back() == u'.') return {};
-    Joined = Joined || Word == u"&" || (Word.front().isLower() && isListedWord(Word, AuthorJoiningWords));
+    Joined = Joined || joinsNames(Word);
   }
   return {};
 }
@@ -1721,8 +1743,7 @@ TCitationParts citationParts(const String& T) {
     // "&" counts as initials: "E. & A. Demir"
     if (Initials && (!AfterInitials || AfterJoiningWord)) LastAuthor = AfterJoiningWord;
     AfterAuthorSign = Word.endsWith(u',') || Word.endsWith(u';');
-    AfterJoiningWord =
-        JoinsLast || Word == u"&" || (Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords));
+    AfterJoiningWord = JoinsLast || joinsNames(Word);
     AfterSurname = Word.size() > 1 && Word.front().isUpper() && Word.back().isLetter();
     AfterGivenName = AfterSurname && IsGivenName(Word);
     AfterSurnameComma = Word.front().isUpper() && Word.endsWith(u',') && !Initials && !AfterInitials;
@@ -1821,6 +1842,16 @@ qsizetype yearBeforeSmallerNumber(const String& T, qsizetype At) {
   return yearAt(T, Year) > yearAt(T, At) ? Year : -1;
 }
 
+qsizetype quotedTitleEnd(const String& T, qsizetype At);
+
+// Whether At stands within a quotation that opens at a word's start before
+// it, within ParenthesesReach: a quoted title's year.
+bool withinQuotation(const String& T, qsizetype At) {
+  for (qsizetype I = At - 1; I >= 0 && At - I <= ParenthesesReach; --I)
+    if (opensQuotation(T[I]) && (I == 0 || T[I - 1] == u' ')) return quotedTitleEnd(T, I) > At;
+  return false;
+}
+
 qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible, qsizetype From = 0) {
   const qsizetype Place = firstYearAt(Text, Any, isYearPlace, From);
   if (Place < 0) return -1;
@@ -1835,6 +1866,9 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
     // Helsinki Declaration (1964): a review, J Med Ethics 40, 2014, 515-520"
     for (const TYearTest Test : {isYearPlace, standsAlone})
       if (const qsizetype Later = firstYearAt(Text, Plausible, Test, Place + YearDigits); Later >= 0) return Later;
+    // within the title's quotation marks it is the title's wherever the citation's stands: "2014,
+    // \u201cInformed consent ... Declaration (1964): a review\u201d, Journal of Medical Ethics. pp. 515\u201320."
+    if (withinQuotation(Text, Place)) return -1;
   } else if (closesTitleWithOriginal(Text, Place)) {
     // the original's year after a title gives way to the edition's after it, outside parentheses
     // (a date's or a translation's): "Lectures on tropical diseases (1910), New York: Dover, 1987."
@@ -1931,6 +1965,14 @@ Integer editionAfterOriginal(const String& T, qsizetype At) {
 // The year the citation's structure gives (step 2 of CitationYear); 0 when
 // it gives none.
 Integer structureYear(const String& Text, const TYearSpan& Any, const TYearSpan& Plausible) {
+  // a year that opens the text, as a title's first word may, is the work's when it stands alone again
+  // after it before a sign, as styles without authors write it first: "2015 Antimicrobial resistance
+  // surveillance in Europe 2014, 2015 ," (not the title again: "2018 update ... \u201e2018 update")
+  if (digitsAt(Text, 0) == YearDigits && Text.size() > YearDigits && Text[YearDigits] == u' ') {
+    const Integer Opening = yearAt(Text, 0);
+    const qsizetype Again = Any.Holds(Opening) ? firstYearAt(Text, {Opening, Opening}, standsAlone, YearDigits) : -1;
+    if (Again > 0 && !afterBlanks(Text, Again + YearDigits).isLetter()) return Opening;
+  }
   const TCitationParts Parts = citationParts(Text);
   Integer AuthorYear = 0;
   if (Parts.AuthorYear >= 0 && !afterLaterDateLabel(Text, Parts.AuthorYear)) {

@@ -28,7 +28,9 @@
 //      glued to the pages or the article's number before the semicolon
 //      that ends the citation ("86:657–82008;", not "1880:012001;");
 //   2. else the citation's own year by its structure (its author list, the
-//      title after it and the source part after the title): one closed
+//      title after it and the source part after the title): a year that
+//      opens the text and stands alone again before a sign ("2016
+//      Tuberculosis surveillance in Europe 2015, 2016 ,"), else one closed
 //      right after the author list ("Smith J (2015)", "Smith, J., 2009.",
 //      "Smith J. 2009."), or the edition's after an original's there
 //      ("Fairbairn, A. (1910) 1987.", "(1910/1987)", "[1910] (1987)",
@@ -36,7 +38,9 @@
 //      after an unknown author's mark ("o. A. 2015:", "(eds.)Anon (2009)",
 //      "anonimo 2015:"), after the rest of the list that goes on after the
 //      first author's period ("Hartmann F. Jens Schulze y Anja Weber
-//      (2020)."), or as a sentence of its own with a publisher's name
+//      (2020).", "Pieter J. Mulder Ana Costa u. a. 2021."), after a name
+//      joined to an author closed by its sign ("Jr. and Zebulon Talbot
+//      2018:"), or as a sentence of its own with a publisher's name
 //      before the title ("Brunner L. Humana, 2019. Isolation of");
 //      a year older than 40 years there gives way to a
 //      reprint's after a word and its comma or colon past the title
@@ -83,8 +87,10 @@
 //      2001."); a title's year in
 //      parentheses before its subtitle's colon gives way to one at a
 //      year's place after it ("Declaration (1964): A Review, J Med Ethics,
-//      2014."), and so does an old volume before its article or pages and
-//      the year after them ("Conf Ser 1880, 012001, 2021", "1880 : 012001,
+//      2014."), and within a quoted title it is no place at all ("2016,
+//      “Outcomes after the Guthrie test (1963): a cohort study”"), and so
+//      does an old volume before its article or pages and the year after
+//      them ("Conf Ser 1880, 012001, 2021", "1880 : 012001,
 //      2021", "1880/2021, bls. 012001").  One in the
 //      title counts here where the text shows no other place, and it
 //      beats a number elsewhere, in a count or a later date ("(1978).

@@ -769,7 +769,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               Citations.size(), YearRight, WithYear, 100.0 * YearRight / WithYear, PlainOnly, AuthorRight, WithAuthor,
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9950LL);
-  EXPECT_LE(PlainOnly, 4);
+  EXPECT_EQ(PlainOnly, 0);
   EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
 }
 

@@ -564,6 +564,13 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year before its issue's slash",
        "MacLeod Ian A., \xc2\xab The treatment of puerperal sepsis with a red sulphonamide "
        "dye \xc2\xbb, The Lancet 227 (1936/5874), p. 1101\xe2\x80\x91" "1104.", 1936},
+      {"a year before a quoted title that holds one in parentheses before its subtitle",
+       "Moreau, Claire. vol. 12, no. 3. 2016, \xe2\x80\x9cOutcomes of neonatal screening after the Guthrie "
+       "test (1963): a cohort study\xe2\x80\x9d, Archives of Disease in Childhood. pp. "
+       "210\xe2\x80\x93" "14.", 2016},
+      {"a title's opening year written again before a sign",
+       "2016 Tuberculosis surveillance and monitoring in Europe 2015, 2016 "
+       ",&#10;<https://example.org/tb/report> (May 2, 2022)", 2016},
       {"an old volume before a page range after a bare year that follows the initials",
        "Ferreira AL, Kurz M. 2015 Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects 1850, 2089\xe2\x80\x93" "2097.", 2015},
@@ -915,6 +922,13 @@ TEST(CitationYearTest, ReadsTheYearInTheFormsOfMoreLanguagesAndMarkups) {
       {"an unknown author's mark after the editors' list",
        "Nieminen, Aino; Ortiz, Carmen (Hrsg.). o A (2009). Proceedings of the 2008 Nordic "
        "Conference on Patient Safety. Stockholm: Karolinska University Press.", 2009},
+      {"names without signs before the German \"and others\" and the year",
+       "Lindqvist, Maria Oskar Brandt Helena Sousa Pieter J. Mulder Ana Costa u. a. 2021. "
+       "\xe2\x80\x9e" "2020 update on the management of gout\xe2\x80\x9c. In Rheumatology International 43 "
+       "(2) 3. Februar: 201\xe2\x80\x93" "215.", 2021},
+      {"a name after a joining word that follows an author's suffix, before the year's colon",
+       "Okafor, Daniel M., Jr. and Zebulon Talbot 2018: Burn injuries in rural clinics, 1995 to 2016. "
+       "Burns 44 (2): 301\xe2\x80\x93" "309.", 2018},
       {"an unknown author's German mark written out",
        "ohne Autor (2015): Antimicrobial resistance surveillance in Europe 2014. In: "
        "European Centre for Disease Prevention and Control.", 2015},

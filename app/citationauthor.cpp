@@ -58,6 +58,10 @@ constexpr std::initializer_list<QStringView> CorporateWords = {
     u"gesellschaft", u"société",      u"sociedad",    u"società",      u"organización", u"ministère",
     u"instituto",    u"istituto",     u"общество",    u"ассоциация",   u"министерство", u"организация",
     u"институт",     u"комитет",      u"союз",        u"центр"};
+// The fields of a markup that name the first author, compared without case:
+// "author={Smith, J. and Jones, K.}", "| vauthors=((Smith, J.))", "|last1=Smith".
+constexpr std::initializer_list<QStringView> AuthorFields = {u"author",  u"authors", u"vauthors",
+                                                             u"author1", u"last",    u"last1"};
 // The words a corporate name writes in lower case between its names.
 constexpr std::initializer_list<QStringView> CorporateJoiningWords = {
     u"of", u"for", u"and", u"the", u"on", u"in", u"de", u"des", u"du", u"la", u"le", u"für", u"und", u"der", u"y",
@@ -98,6 +102,11 @@ bool hasLower(QStringView W) {
 // "Smith;", "Smith/".
 bool endsWithAuthorSign(QStringView W) { return W.endsWith(u',') || W.endsWith(u';') || W.endsWith(u'/'); }
 
+// Whether Core is a suffix that follows a surname: "Jr", "Sr".
+bool isNameSuffix(QStringView Core) {
+  return Core.compare(u"Jr", Qt::CaseInsensitive) == 0 || Core.compare(u"Sr", Qt::CaseInsensitive) == 0;
+}
+
 // Whether W is a name: letters with hyphens and apostrophes, capitalised
 // ("Knuuti", "Smith-Jones", "O'Brien") or in capitals ("KNUUTI"), not
 // initials.
@@ -106,7 +115,7 @@ bool isName(QStringView W) {
   QStringView Core = nameCore(W);
   if (Core.endsWith(u'/')) Core = nameCore(Core.chopped(1));
   // a name's suffix is no name: "Jr." of "Whitaker J.E. Jr./L. Pruitt"
-  if (Core.compare(u"Jr", Qt::CaseInsensitive) == 0 || Core.compare(u"Sr", Qt::CaseInsensitive) == 0) return false;
+  if (isNameSuffix(Core)) return false;
   if (Core.size() < 2 || !Core.front().isUpper()) return false;
   const bool Letters = std::all_of(Core.begin(), Core.end(), [](QChar C) {
     return C.isLetter() || isDash(C) || C == u'\'' || C == u'\u2019';
@@ -178,6 +187,9 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
 // Cole", "-" of "Pettersen - Cole".
 bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && isDash(W.front())); }
 
+// Whether W joins one author to the next: "and", "&", "u".
+bool joinsAuthors(QStringView W) { return W == u"&" || isListedWord(nameCore(W), AuthorJoiningWords); }
+
 // Whether Words[I] opens a name or a quoted title, or no word is left:
 // "Wijns" of "Knuuti, Wijns", "de" of "and de Vries", "W." of "& W. Wijns",
 // "“Adherencia" of "L. de la Cruz, “Adherencia".
@@ -207,10 +219,11 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const QStringView W = Words[I];
   const bool Last = I + 1 >= int(Words.size());
   const QStringView Next = Last ? QStringView() : Words[I + 1];
-  const bool Joins = !Last && isListedWord(nameCore(Next), AuthorJoiningWords);
+  const bool Joins = !Last && joinsAuthors(Next);
   // "Hannah Greaves, 2019.", not "Leclerc A. Saunders, 2012." of a publisher after the author
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins || (!AfterInitials && isYearWord(Next));
-  if (!Last && opensQuotation(Next.front())) return true;
+  // its suffix: "James E. Whitaker Jr."
+  if (!Last && (opensQuotation(Next.front()) || isNameSuffix(nameCore(Next)))) return true;
   // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
   if (W.endsWith(u'.') || W.endsWith(u':') || Last || isAuthorSeparator(Next)) return true;
@@ -233,6 +246,8 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
   for (int I = From; I < int(Words.size()) && I <= From + NamesBeforeSurname; ++I) {
     const QStringView W = Words[I];
     if (isNameParticle(nameCore(W))) {
+      // a particle that ends the author follows its initials: "Vries M. de, S. Ahmed"
+      if (endsWithAuthorSign(W) || W.endsWith(u'.')) return std::nullopt;
       if (Start < 0) Start = I;
       continue;
     }
@@ -243,10 +258,10 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
       continue;
     }
     if (!isName(W)) return std::nullopt;
-    if (endsFirstAuthor(Words, I, AfterInitials)) return std::pair{Start < 0 ? I : Start, I};
+    // a known given name before the initials tells a surname from a title's word: "Thomas K. Ellery and",
     // "Ian A. MacLeod: The treatment", not "Smith J. Heart: a review"
-    if (AfterInitials && W.endsWith(u':') && From > 0 && IsGivenName(nameCore(Words[From - 1])))
-      return std::pair{Start < 0 ? I : Start, I};
+    const bool AfterGivenName = AfterInitials && From > 0 && IsGivenName(nameCore(Words[From - 1]));
+    if (endsFirstAuthor(Words, I, AfterInitials && !AfterGivenName)) return std::pair{Start < 0 ? I : Start, I};
     // a title after a surname's initials: "Smith J. Heart failure"
     if (AfterInitials) return std::nullopt;
     Start = -1;
@@ -260,13 +275,14 @@ std::optional<std::pair<int, int>> surnameAfterNames(const std::vector<QStringVi
 // by "Robert", "María José García-López,"); nothing when none does before
 // the list's end.
 std::optional<bool> orderByGivenNames(const std::vector<QStringView>& Words) {
-  int First = -1;  // the first name of the author read
+  int First = -1;  // the first name of the author read; -1 between two authors
   for (int I = 0; I < int(Words.size()); ++I) {
     const QStringView W = Words[I];
+    if (First < 0 && I > 0 && (joinsAuthors(W) || isAuthorSeparator(W))) continue;
     if (!isName(W) && !isNameParticle(nameCore(W))) return std::nullopt;
     if (First < 0) First = I;
     const bool Last = I + 1 == int(Words.size());
-    const bool Joins = !Last && isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords);
+    const bool Joins = !Last && joinsAuthors(Words[I + 1]);
     const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuotation(Words[I + 1].front());
     if (!Ends && !endsWithAuthorSign(W) && !W.endsWith(u'.') && !W.endsWith(u':')) continue;
     if (First == I) return std::nullopt;
@@ -275,7 +291,9 @@ std::optional<bool> orderByGivenNames(const std::vector<QStringView>& Words) {
     // a given name between a surname and a patronymic: "Иванов Сергей Петрович"
     const bool GivenBetween = std::any_of(Words.begin() + First + 1, Words.begin() + I,
                                           [](QStringView Name) { return IsGivenName(nameCore(Name)); });
-    return GivenFirst || !GivenBetween ? std::nullopt : std::optional<bool>(false);
+    if (!GivenFirst && GivenBetween) return false;
+    // this author tells nothing, the next may: "Wei Zhou, Rohan Patel, and Klara Andersson"
+    First = -1;
   }
   return std::nullopt;
 }
@@ -353,8 +371,8 @@ std::optional<std::pair<int, int>> particlesAfterGivenNames(const std::vector<QS
       if (Start < 0) Start = I;
       const bool Last = I + 1 == int(Words.size());
       // the author's end: a sign, a joining word or the year ("Cruz L de la (2016)")
-      if (Last || endsWithAuthorSign(W) || W.endsWith(u'.') || W.endsWith(u':') || Words[I + 1] == u"&" ||
-          isListedWord(nameCore(Words[I + 1]), AuthorJoiningWords) || isYearWord(Words[I + 1]))
+      if (Last || endsWithAuthorSign(W) || W.endsWith(u'.') || W.endsWith(u':') || joinsAuthors(Words[I + 1]) ||
+          isAuthorSeparator(Words[I + 1]) || isYearWord(Words[I + 1]))
         return std::pair{Start, I};
       continue;
     }
@@ -445,18 +463,34 @@ String withLatinSigns(const String& T) {
   return Result;
 }
 
-}  // namespace
-
-qsizetype CorporateAuthorEnd(const String& Text) {
-  const std::vector<QStringView> Words = leadingWords(Text);
-  if (Words.empty()) return -1;
-  const auto Corporate = corporateName(Words);
-  return Corporate ? Words.front().begin() - Text.begin() + Corporate->End : -1;
+// The value of the first author field of a markup in T, without the
+// brackets or quotes around it ("Smith, J. and Jones, K." of
+// "author={Smith, J. and Jones, K.}", "Smith" of "|last1=Smith |"); empty
+// when T holds none.
+QStringView authorFieldValue(const String& T) {
+  // found by its "=", which few citations hold
+  for (qsizetype Sign = T.indexOf(u'='); Sign >= 0; Sign = T.indexOf(u'=', Sign + 1)) {
+    qsizetype End = Sign;
+    while (End > 0 && T[End - 1] == u' ') --End;
+    qsizetype At = End;
+    while (At > 0 && T[At - 1].isLetterOrNumber()) --At;
+    // a field of its own, not "editor-last1"
+    if (At == End || (At > 0 && !QStringView(u" |,{").contains(T[At - 1])) ||
+        !isListedWord(QStringView(T).sliced(At, End - At), AuthorFields))
+      continue;
+    qsizetype Value = Sign + 1;
+    while (Value < T.size() && QStringView(u" {(\"").contains(T[Value])) ++Value;
+    qsizetype ValueEnd = Value;
+    while (ValueEnd < T.size() && !QStringView(u"})|\"").contains(T[ValueEnd])) ++ValueEnd;
+    return QStringView(T).sliced(Value, ValueEnd - Value).trimmed();
+  }
+  return {};
 }
 
-String CitationAuthor(const String& Text) {
+// The first author of Text read from its words (CitationAuthor, past a markup's field).
+String authorOfWords(const String& Text) {
   if (Text.indexOf(u' ') < 0) return String();
-  if (std::any_of(Text.begin(), Text.end(), isScriptSign)) return CitationAuthor(withLatinSigns(Text));
+  if (std::any_of(Text.begin(), Text.end(), isScriptSign)) return authorOfWords(withLatinSigns(Text));
   const std::vector<QStringView> Words = leadingWords(Text);
   if (const auto Corporate = corporateName(Words)) {
     const QStringView Name = nameCore(QStringView(Words.front().begin(), Corporate->NameEnd));
@@ -471,4 +505,19 @@ String CitationAuthor(const String& Text) {
     return Written.toString() + u' ' + Surname;
   }
   return Surname;
+}
+
+}  // namespace
+
+qsizetype CorporateAuthorEnd(const String& Text) {
+  const std::vector<QStringView> Words = leadingWords(Text);
+  if (Words.empty()) return -1;
+  const auto Corporate = corporateName(Words);
+  return Corporate ? Words.front().begin() - Text.begin() + Corporate->End : -1;
+}
+
+String CitationAuthor(const String& Text) {
+  // a markup names the first author in its field: a name alone there has no blank after it
+  if (const QStringView Field = authorFieldValue(Text); !Field.isEmpty()) return authorOfWords(Field.toString() + u' ');
+  return authorOfWords(Text);
 }

@@ -4,7 +4,9 @@
 #include "platform/rtl/system.h"
 
 // The first author of the citation Text (without its list number, DOI and
-// month token), as a reader would name it:
+// month token), as a reader would name it, from the value of a markup's
+// author field where it has one ("author={Lindqvist, Maria and ...}", "|
+// vauthors=((Okafor, D.))", "| last1=Okafor |"), else from its start:
 //   - a corporate author by its whole name, up to the author field's size
 //     and a title that follows without a sign ("World Health Organization",
 //     "American Diabetes Association Professional Practice Committee");
@@ -12,18 +14,21 @@
 //     writes initials or given names after it ("Knuuti J,", "van Gogh, V.",
 //     "KNUUTI, Juhani", the particles after them too: "Vries M de,") or
 //     before it ("J. Knuuti,", "JM Smith,", "Juhani KNUUTI,", "Vincent van
-//     Gogh and", "Ian A. MacLeod. 1936."), up to the sign, slash or joining
-//     word that ends the author ("Pettersen/Cole", "u. a."); its apostrophes,
-//     periods and an initial glued to it go as the catalog has always
-//     stored them ("O'Brien" gives "OBrien", a possessive "Alzheimer's,"
-//     gives "Alzheimer", "WhitfieldR." gives "Whitfield").  Names in full
+//     Gogh and", "Ian A. MacLeod. 1936.", "Thomas K. Ellery and", "Harold
+//     P. Vance Jr."), up to the sign, slash or joining word that ends the
+//     author ("Pettersen/Cole", "u. a."); its apostrophes, periods and an
+//     initial glued to it go as the catalog has always stored them
+//     ("O'Brien" gives "OBrien", a possessive "Alzheimer's," gives
+//     "Alzheimer", "WhitfieldR." gives "Whitfield").  Names in full
 //     without initials, capitals or particles ("Robert Whitfield, Chidera
-//     Okonkwo") are read in the order the first author's known given names
-//     tell (givennames.h: "Robert" before or after "Whitfield"), and where
-//     none does surname first, the more usual order.  The signs of Arabic
-//     and East Asian lists end names as the Latin ones do ("Whitfield،",
-//     "Achterberg、", "MacLeod：", "Pettersen＝Cole"), and so do a lone slash
-//     or dash between authors and an opening quote of the title;
+//     Okonkwo") are read in the order the known given names of the first
+//     author that has them tell (givennames.h: "Robert" before or after
+//     "Whitfield", "Wen Liu, Rohit Sharma, and Sarah Olsen" by "Sarah"),
+//     and where none does surname first, the more usual order.  The signs
+//     of Arabic and East Asian lists end names as the Latin ones do
+//     ("Whitfield،", "Achterberg、", "MacLeod：", "Pettersen＝Cole"), and so
+//     do a lone slash or dash between authors and an opening quote of the
+//     title;
 //   - else the first word: a citation without authors opens with its title.
 // "" when Text has no blank.
 String CitationAuthor(const String& Text);

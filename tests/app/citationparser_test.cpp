@@ -463,6 +463,39 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
        "Whitaker J.E. Jr./L. Pruitt 2019, Firearm injuries, Annals, 74, 3.", "Whitaker"},
       {"an author-year label with et al. glued to its year",
        "[Abernathy et al.(1975)] L Abernathy et al. Serum digoxin. Acta Med Scand. 198:1998.", "Abernathy"},
+      {"a given name and initial first before a joining word",
+       "Thomas K. Ellery and Ngozi Adeyemi. 2005. Clinical pharmacology. Edinburgh.",
+       "Ellery"},
+      {"a surname before its suffix",
+       "Harold P. Vance Jr. and Mei Lin. 2019. Firearm injuries in rural clinics. Annals 74: 333.",
+       "Vance"},
+      {"initials first before particles and an ampersand",
+       "H. de la Rosa & J. Brun, Prise en charge, 2017.",
+       "de la Rosa"},
+      {"a later author's known given name tells the order",
+       "Wen Liu, Rohit Sharma, and Sarah Olsen. 2020. Household transmission.",
+       "Liu"},
+      {"particles after the initials before a dash",
+       "Berg K. van den \xe2\x80\x93 Smit J., Vallen bij ouderen, 2016.",
+       "van den Berg"},
+      {"a particle that ends the author after its initials",
+       "Graaf P. de, S. Ahmed, and O. Brookes, 2014 Proton pump inhibitors.",
+       "de Graaf"},
+      {"a markup's author field",
+       "@article{lindqvist2020, title={Gout}, author={Lindqvist, Maria and Brandt, Oskar}, year={2020}}",
+       "Lindqvist"},
+      {"a template's last name field",
+       "{{cite journal | last1=Okafor | first1=D. | title=Burns | date=2018}}",
+       "Okafor"},
+      {"a template's authors field",
+       "{{cite journal | vauthors=((Okafor, D.)), ((Talbot, Z.)) | title=Burns | date=2018}}",
+       "Okafor"},
+      {"a corporate author in a markup's field",
+       "@misc{who2022, author={{World Health Organization}}, title={Report}, year={2022}}",
+       "World Health Organization"},
+      {"a web address's author parameter is no field",
+       "Smith J. Title. https://example.org/search?author=jones 2019.",
+       "Smith"},
       {"a corporate author", "American Diabetes Association. Standards of care in diabetes. 2023.",
        "American Diabetes Association"},
       {"a corporate author before its acronym", "World Health Organization (WHO). Report. 2020.",
@@ -770,7 +803,7 @@ TEST(StyledCitationsTest, YearAndFirstAuthorKeepTheirRatesInEveryStyle) {
               100.0 * AuthorRight / WithAuthor);
   EXPECT_GE(YearRight * 10000LL, WithYear * 9950LL);
   EXPECT_EQ(PlainOnly, 0);
-  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9905LL);
+  EXPECT_GE(AuthorRight * 10000LL, WithAuthor * 9935LL);
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 //
 // The shipped program on the X server of DISPLAY (run under xvfb-run; the
 // cases skip without one): F4 and Ins made by the server, timed to the
-// editor's settled picture on the server, then Escape; a fresh start per
+// editor's settled picture on the server, then Escape; a click made by the
+// server on the tool bar's "Remove reference", timed to the question's
+// settled picture there, then Escape, which answers "No" (a round whose
+// catalog then holds another number of references fails); a fresh start per
 // round, the program's own memory.
 //
 // Yardstick: the later uses in the same process.  Goals: the first use
@@ -42,6 +45,20 @@
 // at the program's first key press: measured apart, as the program's
 // processor time over each F4 (perf stat), the first took 18 ms, 12 ms
 // when an earlier key had read the table, later ones 8 ms.
+//
+// The shipped program's question of a removal, the median of three runs of
+// three rounds: first 11 / 11 ms, later 10 / 9.1 ms (1.05x / 1.2x, from run
+// to run 1.0-1.9x; resident 1.00x), with the start readying a box unseen
+// right after the editor (PrepareMessageBoxes, platform/ui/windowing/
+// dialogs.h).  The first F4 and Ins took 17 / 19 ms (later 9.1 / 10 ms) and
+// 20 / 23 ms (later 10 / 11 ms) so, 22 / 19 ms and 24 / 23 ms without it.
+// Before that readying the first question took 23 / 25 ms, later 8.8 / 11
+// ms (2.6x / 2.4x, from run to run 2.1-3.2x; resident 1.04x): of the
+// program's 22 ms to the box's last paint (later boxes 6.5 ms), the style's
+// icon took 7 ms, the icon theme's folders being read at the first look-up,
+// the box's font at its text 2.5 ms, and its first paint the rest.  The
+// readying holds 3 MB more at rest (72 MB with the rows shown, 75 MB), which
+// the first question added before.
 //
 // Before the controls were readied showing inside the hidden editor and
 // painted into their own images (they were painted into a bitmap that was
@@ -82,10 +99,14 @@
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/windowingunit.h"
+#include "tests/app/x11/mainwindowtoolbar.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
 
 #include <sys/mman.h>
@@ -97,6 +118,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -310,44 +332,135 @@ BENCHMARK(BM_FirstUseAfterAFreshStart)
 // ---------------------------------------------------------------------------
 // the shipped program on the X server
 
-// The shipped program's editor as its user meets it on the X server of
+// The shipped program's commands as its user meets them on the X server of
 // DISPLAY, without a window manager: F4 (use 0) or Ins (use 1) made by the
-// server, timed to the editor showing its settled picture there, then
-// Escape, the first after a fresh start and the later ones.  Counters as
-// above, the program's own memory.
+// server, timed to the editor showing its settled picture there, or a click
+// made by the server on the tool bar's "Remove reference" (use 2), timed to
+// the question showing its settled picture; then Escape, which closes the
+// editor or answers the question "No", the first after a fresh start and the
+// later ones.  Counters as above, the program's own memory.
+struct TShippedUse {
+  x11test::TKeySym Key;  // none: the click
+  // The narrowest the window the use opens may be: the main window's
+  // other top levels at rest are narrower.
+  int MinWidth;
+};
+constexpr TShippedUse ShippedUses[] = {{x11test::SymF4, 300}, {x11test::SymInsert, 300}, {x11test::TKeySym(0), 150}};
+
+// What the shipped program shows and keeps that its uses read: the main
+// window's tool bar and the catalog's references.
+class TProgramState {
+public:
+  TProgramState() : FConnection(xcb_connect(nullptr, nullptr)) {}
+  ~TProgramState() { xcb_disconnect(FConnection); }
+  TProgramState(const TProgramState&) = delete;
+  TProgramState& operator=(const TProgramState&) = delete;
+
+  // The screen point of the main window's "Remove reference" button once
+  // its tool bar shows all its buttons; none if it never does.
+  std::optional<QPoint> RemoveButton(TShippedProgram& Program, xcb_window_t Main) {
+    std::vector<int> Buttons;
+    const auto allShown = [&] {
+      Buttons = programx11::toolButtons(topBand(Main));
+      return int(Buttons.size()) == programx11::ToolButtons;
+    };
+    if (!Program.WaitFor(allShown, PollMs, WaitMs)) return std::nullopt;
+    return screenPlace(Main) + QPoint(Buttons[programx11::RemoveReferenceButton], programx11::ToolY);
+  }
+
+  // The references of the catalog the running Program keeps in its folder,
+  // read beside it; -1 when it cannot be read.
+  static long long References(const TShippedProgram& Program) {
+    const QString Folder = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(Program.Pid())).symLinkTarget();
+    sqlite3* Db = nullptr;
+    long long Count = -1;
+    if (sqlite3_open_v2((Folder + QStringLiteral("/bibliona.sqlite")).toUtf8().constData(), &Db,
+                        SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(Db, WaitMs);
+      sqlite3_stmt* Statement = nullptr;
+      if (sqlite3_prepare_v2(Db, "SELECT count(*) FROM bibliona", -1, &Statement, nullptr) == SQLITE_OK &&
+          sqlite3_step(Statement) == SQLITE_ROW)
+        Count = sqlite3_column_int64(Statement, 0);
+      sqlite3_finalize(Statement);
+    }
+    sqlite3_close(Db);
+    return Count;
+  }
+
+private:
+  static constexpr int PollMs = 5;
+  static constexpr int WaitMs = 20000;
+
+  // Window's rows down to the tool bar's as the server shows them.
+  QImage topBand(xcb_window_t Window) {
+    constexpr int Rows = programx11::ToolY + 8;
+    xcb_get_geometry_reply_t* Geometry =
+        xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, Window), nullptr);
+    const int Width = Geometry ? Geometry->width : 0;
+    free(Geometry);
+    QImage Band;
+    xcb_get_image_reply_t* Reply =
+        xcb_get_image_reply(FConnection,
+                            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0,
+                                          std::uint16_t(Width), std::uint16_t(Rows), ~0u),
+                            nullptr);
+    if (Reply && Width > 0 && xcb_get_image_data_length(Reply) >= Width * Rows * 4)
+      Band = QImage(xcb_get_image_data(Reply), Width, Rows, QImage::Format_RGB32).copy();
+    free(Reply);
+    return Band.isNull() ? QImage(1, Rows, QImage::Format_RGB32) : Band;
+  }
+  QPoint screenPlace(xcb_window_t Window) {
+    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+    xcb_translate_coordinates_reply_t* Reply = xcb_translate_coordinates_reply(
+        FConnection, xcb_translate_coordinates(FConnection, Window, Root, 0, 0), nullptr);
+    const QPoint Place = Reply ? QPoint(Reply->dst_x, Reply->dst_y) : QPoint();
+    free(Reply);
+    return Place;
+  }
+
+  xcb_connection_t* FConnection;
+};
+
 class TShippedUses {
 public:
   TShippedUses(TShippedProgram& Program, TDisplay& Display, xcb_window_t Main)
       : FProgram(Program), FDisplay(Display), FMain(Main) {}
 
-  // The key to the editor's picture, Escape, and the program at rest again.
-  TUse Run(x11test::TKeySym Key) {
+  // Use's key, or a click at Button, to the picture of the window it opens,
+  // Escape, and the program at rest again.
+  TUse Run(const TShippedUse& Use, QPoint Button) {
     QElapsedTimer Clock;
     Clock.start();
-    FInput.Key(Key);
-    xcb_window_t Editor = 0;
-    if (!FProgram.WaitFor([&] { return (Editor = FDisplay.WideWindow(EditorMinWidth, FMain)) != 0; }, 0, WaitMs))
+    if (Use.Key)
+      FInput.Key(Use.Key);
+    else
+      FInput.Click(Button.x(), Button.y());
+    xcb_window_t Opened = 0;
+    if (!FProgram.WaitFor([&] { return (Opened = FDisplay.WideWindow(Use.MinWidth, FMain)) != 0; }, 0, WaitMs))
       return {};
-    TUse Result{settledAt(Editor, Clock), residentMegabytes(QString::number(FProgram.Pid()))};
+    TUse Result{settledAt(Opened, Clock), residentMegabytes(QString::number(FProgram.Pid()))};
     FInput.Key(x11test::SymEscape);
-    if (!FProgram.WaitFor([&] { return FDisplay.WideWindow(EditorMinWidth, FMain) == 0; }, 1, WaitMs)) return {};
+    if (!FProgram.WaitFor([&] { return FDisplay.WideWindow(Use.MinWidth, FMain) == 0; }, 1, WaitMs)) return {};
+    // Off the tool bar: a button the pointer rests on shows its hint, which
+    // the next click would close first.
+    if (!Use.Key) FInput.MoveTo(0, 0);
     FProgram.CpuSecondsAtRest(RestMs);
     return Result;
   }
 
 private:
-  static constexpr int EditorMinWidth = 300;
   static constexpr int SettleMs = 400;
   static constexpr int RestMs = 100;
   static constexpr int WaitMs = 20000;
 
   // A window shown again shows what lay under it until the program paints,
-  // so the time is that of the first picture the editor still shows once
-  // settled (its caret blinks: any picture of its last 200 ms counts).
-  double settledAt(xcb_window_t Editor, const QElapsedTimer& Clock) {
+  // so the time is that of the first picture the window still shows once
+  // settled (the editor's caret blinks: any picture of its last 200 ms
+  // counts).
+  double settledAt(xcb_window_t Window, const QElapsedTimer& Clock) {
     std::vector<std::pair<double, QByteArray>> Samples;
     while (Clock.elapsed() < SettleMs)
-      Samples.emplace_back(double(Clock.nsecsElapsed()) / 1e6, FDisplay.Sample(Editor));
+      Samples.emplace_back(double(Clock.nsecsElapsed()) / 1e6, FDisplay.Sample(Window));
     std::set<QByteArray> Settled;
     for (const auto& [Ms, Rows] : Samples)
       if (Ms >= SettleMs / 2) Settled.insert(Rows);
@@ -365,7 +478,6 @@ private:
 void BM_ShippedProgramFirstUse(benchmark::State& State) {
   constexpr int MainWindowMinWidth = 1000;
   constexpr int PollMs = 5;
-  const x11test::TKeySym Keys[] = {x11test::SymF4, x11test::SymInsert};
   // One connection for the run: a virtual server resets when its last client
   // leaves.
   static TDisplay Display;
@@ -374,7 +486,8 @@ void BM_ShippedProgramFirstUse(benchmark::State& State) {
     return;
   }
   TShippedProgram Program(int(State.range(0)));
-  const x11test::TKeySym Key = Keys[State.range(1)];
+  const TShippedUse& Use = ShippedUses[State.range(1)];
+  TProgramState Shown;
   std::vector<TRound> Rounds;
   for (auto _ : State) {
     Program.Start();
@@ -384,20 +497,31 @@ void BM_ShippedProgramFirstUse(benchmark::State& State) {
       State.SkipWithError(("the main window never showed painted: " + Program.Errors()).constData());
       return;
     }
+    const std::optional<QPoint> Button = Use.Key ? QPoint() : Shown.RemoveButton(Program, Main);
+    if (!Button) {
+      State.SkipWithError("the tool bar never showed its buttons");
+      return;
+    }
     Program.CpuSecondsAtRest();
+    const long long References = TProgramState::References(Program);
     TShippedUses Uses(Program, Display, Main);
     TRound Round;
     Round.ShownMb = residentMegabytes(QString::number(Program.Pid()));
-    const TUse First = Uses.Run(Key);
+    const TUse First = Uses.Run(Use, *Button);
     Round.FirstMs = First.Ms;
     Round.UsedMb = First.Mb;
     Round.EndedMb = residentMegabytes(QString::number(Program.Pid()));
     std::vector<double> Later;
-    for (int I = 1; I <= LaterUses; ++I) Later.push_back(Uses.Run(Key).Ms);
+    for (int I = 1; I <= LaterUses; ++I) Later.push_back(Uses.Run(Use, *Button).Ms);
     Round.LaterMs = median(Later);
+    const bool Kept = References >= 0 && TProgramState::References(Program) == References;
     Program.Stop();
     if (First.Ms < 0 || *std::min_element(Later.begin(), Later.end()) < 0) {
-      State.SkipWithError("the editor did not show its picture, or stayed open after Escape");
+      State.SkipWithError("the window did not show its picture, or stayed open after Escape");
+      return;
+    }
+    if (!Kept) {
+      State.SkipWithError("Escape changed the catalog's references");
       return;
     }
     State.SetIterationTime(Round.FirstMs / 1000);
@@ -406,7 +530,7 @@ void BM_ShippedProgramFirstUse(benchmark::State& State) {
   report(State, "", Rounds);
 }
 BENCHMARK(BM_ShippedProgramFirstUse)
-    ->ArgsProduct({{ReferenceCount, 1000000}, {0, 1}})
+    ->ArgsProduct({{ReferenceCount, 1000000}, {0, 1, 2}})
     ->ArgNames({"refs", "use"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

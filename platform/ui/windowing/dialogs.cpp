@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -298,32 +299,73 @@ TModalResult MsgDlgEscapeResult(TMsgDlgButtons Buttons) {
 // ---------------------------------------------------------------------------
 // the real box
 
-TModalResult RunMessageBox(const TModalRequest& Request) {
-  TakeInSentInput();
-  const TBoxLook* Look = currentLook() && currentLook()->Request == &Request ? currentLook() : nullptr;
-  const TMsgDlgButtons Buttons = buttonsOf(Request);
-  QMessageBox Box(qtIcon(Look, Request), Request.Caption, QString());
-  setBoxText(Box, Request.Text);
+namespace {
+
+// What Box's buttons answer.
+struct TBoxAnswers {
   std::vector<std::pair<QAbstractButton*, TModalResult>> Results;
+  TModalResult Escape;
+};
+
+// Box, made with Request's caption and Look's icon, given Request's text and
+// buttons, its default and Esc, Look's place and the program's frame.
+TBoxAnswers fillBox(QMessageBox& Box, const TModalRequest& Request, const TBoxLook* Look) {
+  setBoxText(Box, Request.Text);
+  const TMsgDlgButtons Buttons = buttonsOf(Request);
+  TBoxAnswers Answers{{}, MsgDlgEscapeResult(Buttons)};
   QPushButton* Escape = nullptr;
-  const TModalResult EscapeResult = MsgDlgEscapeResult(Buttons);
   for (TMsgDlgBtn B : buttonList(Buttons)) {
     QPushButton* Button = Box.addButton(MsgDlgButtonCaption(B), qtRole(B));
     const TModalResult Result = MsgDlgButtonResult(B);
-    Results.emplace_back(Button, Result);
+    Answers.Results.emplace_back(Button, Result);
     if (Result == Request.Default) {
       Box.setDefaultButton(Button);
       Button->setFocus();
     }
-    if (Result == EscapeResult) Escape = Button;
+    if (Result == Answers.Escape) Escape = Button;
   }
   if (Escape) Box.setEscapeButton(Escape);
   if (Look && Look->X >= 0 && Look->Y >= 0) Box.move(Look->X, Look->Y);
   DressInClassicFrame(&Box);
+  return Answers;
+}
+
+}  // namespace
+
+TModalResult RunMessageBox(const TModalRequest& Request) {
+  TakeInSentInput();
+  const TBoxLook* Look = currentLook() && currentLook()->Request == &Request ? currentLook() : nullptr;
+  QMessageBox Box(qtIcon(Look, Request), Request.Caption, QString());
+  const TBoxAnswers Answers = fillBox(Box, Request, Look);
   Box.exec();
-  for (const auto& [Button, Result] : Results)
+  for (const auto& [Button, Result] : Answers.Results)
     if (Button == Box.clickedButton()) return Result;
-  return EscapeResult;
+  return Answers.Escape;
+}
+
+// A program's first box took 23 ms to show its picture on the X server, the
+// later ones 9 ms (bench/app/refeditor_firstuse_bench.cpp): 7 ms for its
+// icon, 2.5 ms for its font at its text, the rest its first paint.
+void PrepareMessageBoxes() {
+  TModalRequest Request;
+  Request.Caption = MsgDlgCaption(mtWarning);
+  Request.Text = QStringLiteral("Are you sure?");
+  Request.Buttons = Integer(TMsgDlgButtons{mbYes, mbNo}.Bits());
+  Request.Default = mrYes;
+  QMessageBox Box(QMessageBox::NoIcon, Request.Caption, QString());
+  // The style takes each kind's icon from the desktop's icon theme, whose
+  // folders the first look-up reads; the question's comes last.
+  for (const TMsgDlgType Kind : {mtError, mtInformation, mtConfirmation, mtWarning}) {
+    const TBoxLook Look{&Request, Kind};
+    Box.setIcon(qtIcon(&Look, Request));
+  }
+  // The question laid out and painted into an image: the box's fonts, its
+  // buttons' and its frame's drawing.
+  const TBoxLook Look{&Request, mtWarning};
+  fillBox(Box, Request, &Look);
+  Box.resize(Box.sizeHint());
+  QImage Picture(Box.size(), QImage::Format_ARGB32_Premultiplied);
+  Box.render(&Picture);
 }
 
 void InstallMessageBox() {

@@ -83,6 +83,8 @@ TModalResult MsgDlgEscapeResult(TMsgDlgButtons Buttons);
 // and what is copied from the box is the text as given.  Keys typed before
 // the box showed reach it (TakeInSentInput).
 TModalResult RunMessageBox(const TModalRequest& Request);
+// Does unseen what the first box would do as it shows (icons, fonts, drawing); shows no window.
+void PrepareMessageBoxes();
 // Puts RunMessageBox behind the modal seam (SetDialogBox).  Where no person
 // can answer (no QApplication, or the offscreen platform) the box answers
 // Request.Default instead of waiting, and writes the message to stderr.

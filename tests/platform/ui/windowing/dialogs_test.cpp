@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +382,74 @@ TEST_F(RealMessageBoxTest, ALongUnbrokenTextBreaksAcrossLinesInsideTheBox) {
           expectCopiedWhole(Box, C.Text);
         },
         [&] { return MessageDlg(C.Text, C.Type, {mbOK}, 0); });
+  }
+}
+
+// Counts the windows that show while it lives: Qt's widgets and windows.
+class TShownWindows : public QObject {
+public:
+  TShownWindows() { qApp->installEventFilter(this); }
+  ~TShownWindows() override { qApp->removeEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show && isWindow(Watched)) ++Count;
+    return false;
+  }
+
+private:
+  static bool isWindow(QObject* Object) {
+    if (Object->isWindowType()) return true;
+    return Object->isWidgetType() && static_cast<QWidget*>(Object)->isWindow();
+  }
+};
+
+// The picture of the box MessageDlg shows for Text, Type and Buttons once it
+// is shown and active; Esc then closes it.
+QImage boxPicture(const String& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+  QImage Picture;
+  QTimer Poll;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!Box || !Box->isVisible() || !Box->isActiveWindow()) return;
+    Poll.stop();
+    Picture = Box->grab().toImage();
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(Box->focusWidget() ? Box->focusWidget() : Box, &Press);
+  });
+  Poll.start(0);
+  MessageDlg(Text, Type, Buttons, 0);
+  return Picture;
+}
+
+// Readying a box changes nothing of any box's picture, and shows nothing.
+TEST_F(RealMessageBoxTest, BoxesReadiedShowTheSamePicturesAsBefore) {
+  const struct {
+    const char* Name;
+    String Text;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+  } Cases[] = {
+      {"question", QStringLiteral("Are you sure you want to delete?"), mtWarning, {mbYes, mbNo}},
+      {"error", QStringLiteral("database is locked"), mtError, {mbOK}},
+      {"information", QStringLiteral("Copied to the sample: 1 reference; it holds 12."), mtInformation, {mbOK}},
+      {"confirmation", QStringLiteral("Move all references to wastebasket?"), mtConfirmation, mbYesNoCancel},
+      {"custom, no icon", QStringLiteral("Doi не задан!"), mtCustom, {mbOK}},
+  };
+  std::vector<QImage> Before;
+  for (const auto& C : Cases) Before.push_back(boxPicture(C.Text, C.Type, C.Buttons));
+  {
+    TShownWindows Shown;
+    PrepareMessageBoxes();
+    EXPECT_EQ(Shown.Count, 0) << "the readying showed a window";
+  }
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    ASSERT_FALSE(Before[I].isNull());
+    const QImage After = boxPicture(Cases[I].Text, Cases[I].Type, Cases[I].Buttons);
+    EXPECT_EQ(After.size(), Before[I].size());
+    EXPECT_TRUE(After == Before[I]) << "the box's picture changed";
   }
 }
 

@@ -53,6 +53,32 @@
 // without it; the main window made in 12-13 (its five level grids 7, the
 // catalog's queries 6), shown in 8-10 (the start position 5) and painted
 // in 20-25.
+//
+// Measured again with marks and a profile (100,000 references, no window
+// manager): of the grid library's units, 3 ms were Qt's reader loading the
+// GIF, ICO and JPEG plugins to ask whether they read PNG before decoding
+// the image strips; the PNG reader now goes straight to Qt's own (the units
+// 8.6 ms before, 5.5 after).  On 100,000 references the list and the memo
+// read and measure the opening subgroup's first page of references, then
+// the start position's: opening them deaf until the start position stood
+// saved 13 ms, but the memo's face is fitted at its last text change, and
+// a start that does not move keeps the fit made before the memo's window
+// (and its bevel) existed, so the first picture changed; not done.  The
+// rest, with their causes: the units 5.5 (the strips' decoding and the
+// twenty items' pictures cut at start-up, which the navigator and search
+// panels' image lists read at the services unit's start; the texts read
+// from their form text, through the property tables); the main window's
+// five level grids 7 (each makes its hidden navigator, search and scroll
+// bar panels); the wastebasket button's query 3 (all columns of the
+// wastebasket's rows, to count them); the first paint 20-25, each window
+// once, none twice: 8-10 of it Qt's own window buffer first written (the
+// plain window pays that too), 3-5 the grids' paint buffers, fresh memory
+// on every grid's first paint, 2-3 the main window's image, the rest the
+// grids' first glyphs.  Three interleaved rounds against the program
+// before, medians, sample / 100,000 references: 1.70x / 1.93x before,
+// 1.71x / 1.84x after (169 / 190 ms before, 169 / 182 after, beside
+// 94-112); under the window manager 1.76x / 2.02x before, 1.78x / 1.80x
+// after; the sample's difference is inside the rounds' spread.
 #include "bench/support/guibench.h"
 #include "bench/support/medians.h"
 #include "bench/support/shippedprogram.h"

@@ -34,6 +34,7 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/dialogs.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/window.h"
@@ -244,8 +245,8 @@ protected:
   }
 
 private:
-  // The windows in one idle moment, the editor readied in the next: input
-  // that came meanwhile goes first.
+  // The windows in one idle moment, the editor and the message boxes readied
+  // in the next: input that came meanwhile goes first.
   void idle(TObject*, bool& Done) {
     if (!FPainted) return;
     if (!FMade) {
@@ -256,6 +257,7 @@ private:
     }
     stop();
     fmShow->PrepareFirstShow();
+    PrepareMessageBoxes();
   }
   void stop() {
     if (Application->OnIdle == TIdleEvent(this, &TFirstPictureWatch::idle)) Application->OnIdle = TIdleEvent();

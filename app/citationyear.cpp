@@ -141,14 +141,21 @@ Integer decimalOrZero(const String& S) {
   return TryStrToInt(S, Value) ? Value : 0;
 }
 
+qsizetype blanksEnd(const String& T, qsizetype At);
+qsizetype addressAt(QStringView Word);
+
 // The four characters before the first ";" as a number ("Lancet 2019;"),
 // unless they end a page range ("1840–1842;") or a longer number ("PMID:
-// 31234567;").
+// 31234567;"), or a word follows, as after a title's year ("Report 2021;
+// WHO/UCN/TB/2021.3; World Health Organization: Geneva, 2022."), not a web
+// address ("documentation2020;https://...").
 Integer numberBeforeSemicolon(const String& T) {
   const int P = Pos(";", T);
   if (P == 0) return 0;
   const int From = std::max(1, P - YearDigits);
   if (From > 1 && (isDash(T[From - 2]) || isDigit(T[From - 2]))) return 0;
+  const qsizetype After = blanksEnd(T, P);
+  if (After < T.size() && T[After].isLetter() && addressAt(QStringView(T).sliced(After)) != 0) return 0;
   return decimalOrZero(Copy(T, From, P - From));
 }
 
@@ -365,7 +372,6 @@ qsizetype firstWordAt(QStringView Text, const TWordList& List) {
 
 bool isMonthName(QStringView Word);
 bool afterMonthName(const String& T, qsizetype At);
-qsizetype addressAt(QStringView Word);
 
 // Whether only periods and blanks stand from At to the text's end.
 bool endsText(const String& T, qsizetype At) {
@@ -1702,6 +1708,12 @@ TCitationParts citationParts(const String& T) {
   const qsizetype Start = wordAt(T, std::max<qsizetype>(Corporate, 0)).At;
   if (Corporate > 0 && (T[Corporate - 1] == u'.' || T[Corporate - 1] == u':'))
     return partsFromTitle(T, wordAt(T, Start), Start);
+  // after its comma, a title with a year of its own, not the date of its year: "World Health Organization,
+  // Global Tuberculosis Report 2021, World Health Organization, Geneva 2022.", not "..., Mar 2022, Global"
+  const TWord First = wordAt(T, Start);
+  if (Corporate > 0 && T[Corporate - 1] == u',' && Start < T.size() && T[Start].isLetter() &&
+      !isMonthName(nameCore(QStringView(T).sliced(First.At, First.End - First.At))))
+    if (const qsizetype Source = openingTitleEnd(T, Start); Source > 0) return {-1, false, Source};
   bool Vancouver = false;
   bool AfterSurname = false;       // after a capitalised word, no initial: "Smith" of "Smith JM,", not "J" of "J E,"
   bool AfterSurnameComma = false;  // after one with its comma: "Smith," of "Smith, J."

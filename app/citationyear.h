@@ -23,10 +23,12 @@
 //      ("1920年代");
 //   1. the four characters before the first ";" when they are a year from
 //      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
-//      nor "2030;"); else a year glued to its edition's number at the
-//      citation's end ("Edinburgh 20053.", "Edinburgh 32005."), else one
-//      glued to the pages or the article's number before the semicolon
-//      that ends the citation ("86:657–82008;", not "1880:012001;");
+//      nor "2030;") before no word but a web address ("Report 2021;
+//      WHO/UCN/TB/2021.3; ... Geneva, 2022." is a title's); else a year glued
+//      to its edition's number at the citation's end ("Edinburgh 20053.",
+//      "Edinburgh 32005."), else one glued to the pages or the article's
+//      number before the semicolon that ends the citation ("86:657–82008;",
+//      not "1880:012001;");
 //   2. else the citation's own year by its structure (its author list, the
 //      title after it and the source part after the title): a year that
 //      opens the text and stands alone again before a sign ("2016
@@ -57,7 +59,9 @@
 //      source part holds no year.  A year in the title, wherever it stands
 //      ("2019 ESC Guidelines", "during March 2020", "(1972)", "OMS 2008",
 //      "Surveillance in Europe 2014." of a citation that opens with its
-//      title, "‘Surveillance in Europe 2014’ (2015)" with its quoted one),
+//      title or with a corporate author and its comma ("World Health
+//      Organization, Global Tuberculosis Report 2021, Geneva 2022."),
+//      "‘Surveillance in Europe 2014’ (2015)" with its quoted one),
 //      gives way to all of them, and a source's number before that bare
 //      year and followed by another is its volume ("1880, 012001"; not
 //      before an edition's ordinal, "2012 12th ed."), and so is an old one

@@ -571,6 +571,16 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a title's opening year written again before a sign",
        "2016 Tuberculosis surveillance and monitoring in Europe 2015, 2016 "
        ",&#10;<https://example.org/tb/report> (May 2, 2022)", 2016},
+      {"a report's year before a semicolon and a word",
+       "Centers for Disease Control and Prevention. National Measles Report 2018; CDC/NCIRD/2018.4; "
+       "Centers for Disease Control and Prevention: Atlanta, 2019.", 2019},
+      {"a title with its year after a corporate author's comma",
+       "Public Health Agency, Annual Influenza Report 2017, Public Health Agency, Stockholm 2018.", 2018},
+      {"a corporate author's date after its comma",
+       "Public Health Agency, Mar 2018, Annual Influenza Report 2017, Public Health Agency.", 2018},
+      {"a year glued before a semicolon and a web address",
+       "Statistics Office. Household Survey 2014-2015 data "
+       "documentation2016;https://example.org/survey/documentation. cited 2021 Mar 8.", 2016},
       {"an old volume before a page range after a bare year that follows the initials",
        "Ferreira AL, Kurz M. 2015 Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects 1850, 2089\xe2\x80\x93" "2097.", 2015},

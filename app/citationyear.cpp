@@ -758,7 +758,17 @@ bool isYearPlace(const String& T, qsizetype At) {
     return true;
   // a blank may stand before the sign: "Europe 2014, 2015 ,"
   qsizetype After = blanksEnd(T, afterMonthAndDay(T, End));
-  if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
+  // the end of the text after a comma, as its period would: "Eur Heart J 41: 512-580, 2020" (not a page
+  // after a year, "practice, 1975, 1998")
+  if (After >= T.size()) {
+    qsizetype Comma = At;
+    while (Comma > 0 && T[Comma - 1] == u' ') --Comma;
+    if (Comma == 0 || T[--Comma] != u',') return false;
+    const qsizetype Number = digitsBefore(T, Comma);
+    const bool AfterYear = Number == YearDigits && (Comma == Number || !isDash(T[Comma - Number - 1]));
+    return !AfterYear && !afterLowerCaseWord(T, At);
+  }
+  if (T[After] != u';' && T[After] != u'.' && T[After] != u',') return false;
   // "1804.07405" is a decimal, not a year and its volume
   if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;
   const QChar Sign = T[After++];

@@ -69,7 +69,8 @@
 //      2015 Mitochondrial ... Subjects 1850, 2089–2097");
 //   3. else the first year from 1800 to next year, whatever its age, where
 //      citations write it: "(1971).", "68(2003 )091502", ", 1967." at the
-//      end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
+//      end, with its period or without ("41: 512-580, 2020", not a page
+//      after a year's comma, "1975, 1998"), "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006", not "19th September 2008
 //      at the LHC"), "(Princeton: ..., 1999)", "Columbus, OH, 1996 (...)",
 //      "(2015/10)", ". (2015) Biochimica" between the title and the

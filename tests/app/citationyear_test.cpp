@@ -581,6 +581,11 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
       {"a year glued before a semicolon and a web address",
        "Statistics Office. Household Survey 2014-2015 data "
        "documentation2016;https://example.org/survey/documentation. cited 2021 Mar 8.", 2016},
+      {"a year that ends the text after the pages' comma",
+       "Okafor D, Talbot Z, et al.: 2018 AHA statement on burn care in rural clinics Burns 44: "
+       "301\xe2\x80\x93" "309, 2019", 2019},
+      {"a page that ends the text after the year's comma",
+       "Vance/Lin/Olsen, Firearm injuries in rural clinics, 1975, 1998", 1975},
       {"an old volume before a page range after a bare year that follows the initials",
        "Ferreira AL, Kurz M. 2015 Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects 1850, 2089\xe2\x80\x93" "2097.", 2015},

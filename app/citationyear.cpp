@@ -1865,6 +1865,24 @@ qsizetype yearBeforeSmallerNumber(const String& T, qsizetype At) {
 }
 
 qsizetype quotedTitleEnd(const String& T, qsizetype At);
+bool closesVolumeInParentheses(const String& T, qsizetype At);
+
+// Where the later year begins that follows right after the year at At, in
+// parentheses after a volume, which is then the issue: "Nursing Times 115
+// (1987), 2019, p. 34", "115 (1987) (2019) 34-37"; not the pages that end
+// the text ("Phys. Rev. C 39 (1989) 1992.").  -1 when none does.
+qsizetype yearAfterIssue(const String& T, qsizetype At, const TYearSpan& Plausible) {
+  if (!closesVolumeInParentheses(T, At)) return -1;
+  qsizetype Next = blanksEnd(T, T.indexOf(u')', At) + 1);
+  if (Next < T.size() && T[Next] == u',') Next = blanksEnd(T, Next + 1);
+  const bool Parenthesized = Next < T.size() && T[Next] == u'(';
+  if (Parenthesized) ++Next;
+  if (Next + YearDigits >= T.size() || digitsAt(T, Next) != YearDigits) return -1;
+  const Integer Year = yearAt(T, Next);
+  const QChar After = T[Next + YearDigits];
+  const bool Closed = Parenthesized ? After == u')' : After == u',' && !endsText(T, Next + YearDigits + 1);
+  return Closed && Year > yearAt(T, At) && Plausible.Holds(Year) ? Next : -1;
+}
 
 // Whether At stands within a quotation that opens at a word's start before
 // it, within ParenthesesReach: a quoted title's year.
@@ -1880,6 +1898,7 @@ qsizetype placedYearAt(const String& Text, const TYearSpan& Any, const TYearSpan
   if (const qsizetype Year = yearBeforeSmallerNumber(Text, Place); Year >= From && Any.Holds(yearAt(Text, Year)))
     return Year;
   if (const qsizetype Issue = datedIssueAfter(Text, Place); Issue >= 0) return Issue;
+  if (const qsizetype Year = yearAfterIssue(Text, Place, Plausible); Year >= 0) return Year;
   const qsizetype Volume = firstYearAt(Text, Any, closesAfterVolume, Place + YearDigits);
   const bool Overruled = Volume > 0 && (inWordParentheses(Text, Place) || volumeBefore(Text, Place, Volume));
   if (Overruled) return Volume;

@@ -87,7 +87,10 @@
 //      outside parentheses ("Lectures (1910), New York: Dover, 1987."),
 //      and one in parentheses after a later year and a word's comma or
 //      period is the original's or the volume ("Dover, 1987 (1910)." and
-//      "Conf Ser. 2021. (1880)." give the first), as a smaller number
+//      "Conf Ser. 2021. (1880)." give the first), and an issue in
+//      parentheses after its volume gives way to a later year right after
+//      it ("115 (1987), 2019, p. 34", "115 (1987) (2019) 34-37"; not a page
+//      that ends the text, "39 (1989) 1992."), as a smaller number
 //      after a blank that ends the text is the pages ("Saunders, 2012
 //      2001."); a title's year in
 //      parentheses before its subtitle's colon gives way to one at a

@@ -586,6 +586,14 @@ TEST(CitationYearTest, ReadsTheSourcesNumbersInEveryStyle) {
        "301\xe2\x80\x93" "309, 2019", 2019},
       {"a page that ends the text after the year's comma",
        "Vance/Lin/Olsen, Firearm injuries in rural clinics, 1975, 1998", 1975},
+      {"an issue in the year range after its volume, the year after its comma",
+       "Talbot, Z.: Burn dressing audit on the surgical ward. Surgical Nurse, 42 (1994), 2018, p. "
+       "12\xe2\x80\x93" "15.", 2018},
+      {"an issue in the year range after its volume, the year in parentheses",
+       "[9] Z. Talbot, Burn dressing audit on the surgical ward, Surgical Nurse 42 (1994) (2018) "
+       "12\xe2\x80\x93" "15.", 2018},
+      {"a volume's year in parentheses before the page that ends the text",
+       "M. Lin, Phys. Rev. C 41 (1990) 1994.", 1990},
       {"an old volume before a page range after a bare year that follows the initials",
        "Ferreira AL, Kurz M. 2015 Mitochondrial permeability transition. Biochimica et "
        "Biophysica Acta (BBA) - General Subjects 1850, 2089\xe2\x80\x93" "2097.", 2015},

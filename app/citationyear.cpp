@@ -1872,8 +1872,10 @@ bool closesVolumeInParentheses(const String& T, qsizetype At);
 // (1987), 2019, p. 34", "115 (1987) (2019) 34-37"; not the pages that end
 // the text ("Phys. Rev. C 39 (1989) 1992.").  -1 when none does.
 qsizetype yearAfterIssue(const String& T, qsizetype At, const TYearSpan& Plausible) {
-  if (!closesVolumeInParentheses(T, At)) return -1;
-  qsizetype Next = blanksEnd(T, T.indexOf(u')', At) + 1);
+  qsizetype Open = 0;
+  const qsizetype Close = parenthesesEnd(T, At, Open);
+  if (Close < 0) return -1;
+  qsizetype Next = blanksEnd(T, Close);
   if (Next < T.size() && T[Next] == u',') Next = blanksEnd(T, Next + 1);
   const bool Parenthesized = Next < T.size() && T[Next] == u'(';
   if (Parenthesized) ++Next;
@@ -1881,7 +1883,8 @@ qsizetype yearAfterIssue(const String& T, qsizetype At, const TYearSpan& Plausib
   const Integer Year = yearAt(T, Next);
   const QChar After = T[Next + YearDigits];
   const bool Closed = Parenthesized ? After == u')' : After == u',' && !endsText(T, Next + YearDigits + 1);
-  return Closed && Year > yearAt(T, At) && Plausible.Holds(Year) ? Next : -1;
+  const bool Later = Closed && Year > yearAt(T, At) && Plausible.Holds(Year);
+  return Later && closesVolumeInParentheses(T, At) ? Next : -1;
 }
 
 // Whether At stands within a quotation that opens at a word's start before

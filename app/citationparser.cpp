@@ -157,7 +157,8 @@ char16_t closingListBracket(QChar Open) {
 
 // How much of T a list number takes, up to the sign after it: "139.",
 // "[12]", "[ 52]", "〔70〕", "(12)", "12)", "12 ", "18." of "18.Smith",
-// "29-" of "29- P. Jones", "61" of "61J. Choi"; 0 when T begins with none.
+// "13)" of "13)F. Achterberg", "29-" of "29- P. Jones", "61" of "61J.
+// Choi"; 0 when T begins with none.
 qsizetype listNumberLength(QStringView T) {
   const char16_t Close = closingListBracket(T.front());
   qsizetype First = Close ? 1 : 0;
@@ -171,7 +172,10 @@ qsizetype listNumberLength(QStringView T) {
   const QChar After = T[Sign + 1];
   if (Close) return T[Sign] == Close ? Sign + 1 : 0;
   if (T[Sign] == u' ') return Digits <= BlankListNumberDigits ? Sign + 1 : 0;
-  if (T[Sign] == u'.' || T[Sign] == u')') return After == u' ' || (T[Sign] == u'.' && After.isLetter()) ? Sign + 1 : 0;
+  // the name glued to it: "18.Smith", "13)F. Achterberg"
+  const bool GluedInitial = T[Sign] == u')' && After.isUpper() && Sign + 2 < T.size() && T[Sign + 2] == u'.';
+  if (T[Sign] == u'.' || T[Sign] == u')')
+    return After == u' ' || (T[Sign] == u'.' && After.isLetter()) || GluedInitial ? Sign + 1 : 0;
   // a dash before a name ("29- P. Jones"), not within a title ("12- and 24-month")
   if (isDash(T[Sign])) return After == u' ' && Sign + 2 < T.size() && T[Sign + 2].isUpper() ? Sign + 1 : 0;
   // an author's initial glued to the number: "61J. Choi"

@@ -427,6 +427,8 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"a list number with a dash",
        "29- P. J. R. O\xe2\x80\x99" "Brien, A. D\xe2\x80\x99Souza, Title, Ir J Med Sci, 2017, 186, 283.", "OBrien"},
       {"a list number with a lone dash", "25. - FERNSBY O., MBEKI T.: survcurve. 2023.", "FERNSBY"},
+      {"a list number's parenthesis glued to an initial", "13)F. Lindqvist, O. Brandt and A. Costa, Gout 7, 31 (2020).",
+       "Lindqvist"},
       {"a list number with a lone underscore", "9 _ Hartmann E: Title. Journal 1895; 21: 221.", "Hartmann"},
       {"a list number glued to an initial", "61J. Choi, A. Mukherjee: in Proceedings, IEEE, Berlin, 2019, pp. 305.",
        "Choi"},

@@ -190,6 +190,9 @@ bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && is
 // Whether W joins one author to the next: "and", "&", "u".
 bool joinsAuthors(QStringView W) { return W == u"&" || isListedWord(nameCore(W), AuthorJoiningWords); }
 
+// Whether W stands for the authors left out in East Asian lists: "ほか", "他", "等".
+bool marksOthers(QStringView W) { return W == u"\u307b\u304b" || W == u"\u4ed6" || W == u"\u7b49"; }
+
 // Whether Words[I] opens a name or a quoted title, or no word is left:
 // "Wijns" of "Knuuti, Wijns", "de" of "and de Vries", "W." of "& W. Wijns",
 // "“Adherencia" of "L. de la Cruz, “Adherencia".
@@ -222,8 +225,8 @@ bool endsFirstAuthor(const std::vector<QStringView>& Words, int I, bool AfterIni
   const bool Joins = !Last && joinsAuthors(Next);
   // "Hannah Greaves, 2019.", not "Leclerc A. Saunders, 2012." of a publisher after the author
   if (endsWithAuthorSign(W)) return opensName(Words, I + 1) || Joins || (!AfterInitials && isYearWord(Next));
-  // its suffix: "James E. Whitaker Jr."
-  if (!Last && (opensQuotation(Next.front()) || isNameSuffix(nameCore(Next)))) return true;
+  // its suffix or the others left out: "James E. Whitaker Jr.", "Femke Achterberg ほか"
+  if (!Last && (opensQuotation(Next.front()) || isNameSuffix(nameCore(Next)) || marksOthers(Next))) return true;
   // "Ian A. MacLeod. 1936."; not "Knuuti J. Diabetes and Obesity."
   if (AfterInitials) return W.endsWith(u'.') && isYearWord(Next);
   if (W.endsWith(u'.') || W.endsWith(u':') || Last || isAuthorSeparator(Next)) return true;
@@ -283,7 +286,8 @@ std::optional<bool> orderByGivenNames(const std::vector<QStringView>& Words) {
     if (First < 0) First = I;
     const bool Last = I + 1 == int(Words.size());
     const bool Joins = !Last && joinsAuthors(Words[I + 1]);
-    const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuotation(Words[I + 1].front());
+    const bool Ends = Last || Joins || isAuthorSeparator(Words[I + 1]) || opensQuotation(Words[I + 1].front()) ||
+                      marksOthers(Words[I + 1]);
     if (!Ends && !endsWithAuthorSign(W) && !W.endsWith(u'.') && !W.endsWith(u':')) continue;
     if (First == I) return std::nullopt;
     const bool GivenFirst = IsGivenName(nameCore(Words[First]));

@@ -16,7 +16,7 @@
 //     before it ("J. Knuuti,", "JM Smith,", "Juhani KNUUTI,", "Vincent van
 //     Gogh and", "Ian A. MacLeod. 1936.", "Thomas K. Ellery and", "Harold
 //     P. Vance Jr."), up to the sign, slash or joining word that ends the
-//     author ("Pettersen/Cole", "u. a."); its apostrophes, periods and an
+//     author ("Pettersen/Cole", "u. a.", "ほか"); its apostrophes, periods and an
 //     initial glued to it go as the catalog has always stored them
 //     ("O'Brien" gives "OBrien", a possessive "Alzheimer's," gives
 //     "Alzheimer", "WhitfieldR." gives "Whitfield").  Names in full

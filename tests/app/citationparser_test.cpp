@@ -449,6 +449,9 @@ TEST(ParseCitationTextTest, FindsTheFirstAuthorInEveryStyle) {
       {"a Korean given name", "Ji-hoon Choi, Ananya Mukherjee. 2019. Title.", "Choi"},
       {"a given name before a lone author and the year", "Hannah Greaves, 2019. \xe2\x80\x9cPressure ulcer prevention,\xe2\x80\x9d Nursing Times.", "Greaves"},
       {"a given name and initial before a colon", "Ian A. MacLeod: The treatment of sepsis. In: The Lancet. 227, 1936.", "MacLeod"},
+      {"a given name first before the Japanese mark of others",
+       "Maria Lindqvist \xe3\x81\xbb\xe3\x81\x8b \xe3\x80\x8cGout in older adults\xe3\x80\x8d "
+       "Rheumatology 43\xe5\xb7\xbb (2020)", "Lindqvist"},
       {"a given name and initial before a Japanese quote", "Ian A. MacLeod \xe3\x80\x8cThe treatment of sepsis\xe3\x80\x8d The Lancet 227\xe5\xb7\xbb (1936)", "MacLeod"},
       {"given names first between slashes", "Harald Pettersen / Dorothy M. Cole: Title, in: Journal 40 (1968).", "Pettersen"},
       {"given names first between dashes", "Rania Haddad - Mark Ellison, Title, in \xc2\xabJournal\xc2\xbb, 2022.", "Haddad"},

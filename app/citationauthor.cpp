@@ -187,9 +187,6 @@ std::optional<TCorporateName> corporateName(const std::vector<QStringView>& Word
 // Cole", "-" of "Pettersen - Cole".
 bool isAuthorSeparator(QStringView W) { return W == u"/" || (W.size() == 1 && isDash(W.front())); }
 
-// Whether W joins one author to the next: "and", "&", "u".
-bool joinsAuthors(QStringView W) { return W == u"&" || isListedWord(nameCore(W), AuthorJoiningWords); }
-
 // Whether W stands for the authors left out in East Asian lists: "ほか", "他", "等".
 bool marksOthers(QStringView W) { return W == u"\u307b\u304b" || W == u"\u4ed6" || W == u"\u7b49"; }
 

@@ -94,6 +94,9 @@ inline QStringView nameCore(QStringView W) {
   return W;
 }
 
+// Whether W joins one author to the next: "and", "und,", "&", "u".
+inline bool joinsAuthors(QStringView W) { return W == u"&" || isListedWord(nameCore(W), AuthorJoiningWords); }
+
 // Whether W is an author's initials with their periods: "D.,", "F.H.C.",
 // "J.-P.", "Ch.", "И.И.".
 inline bool isInitials(QStringView W) {

@@ -1172,8 +1172,7 @@ bool hasLowerCase(QStringView W) {
 
 // Whether Word, in lower case, joins two names: "and", "und,", "&".
 bool joinsNames(QStringView Word) {
-  if (Word == u"&") return true;
-  return !Word.isEmpty() && Word.front().isLower() && isListedWord(nameCore(Word), AuthorJoiningWords);
+  return !Word.isEmpty() && (Word == u"&" || Word.front().isLower()) && joinsAuthors(Word);
 }
 
 // Whether W may be a word of an author list: a name ("Smith,", "O'Brien",
